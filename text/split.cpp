@@ -1,0 +1,89 @@
+// The field splitter. A line is a blank-padded text of fixed width, but only its content is
+// stored: the padding blanks are implied, so a long file costs its own characters and never a
+// copy of 2048 characters per line.
+#include "text/split.h"
+
+#include <algorithm>
+#include <array>
+
+namespace text {
+
+FieldList::FieldList(int capacity, int width)
+    : capacity_(capacity),
+      width_(width),
+      chars_(static_cast<std::size_t>(capacity) * width, ' '),
+      lengths_(capacity, 0),
+      delimiters_(static_cast<std::size_t>(capacity) + 2, 0) {}
+
+void FieldList::set_field(int k, std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(width_)) text = text.substr(0, width_);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    std::copy(text.begin(), text.end(),
+              chars_.begin() + static_cast<std::ptrdiff_t>(k - 1) * width_);
+    lengths_[k - 1] = static_cast<int>(text.size());
+}
+
+void parse5(std::string_view content, int width, std::string_view delimiters, FieldList& list) {
+    if (width <= 0) {
+        list.count = 0;
+        return;
+    }
+    if (content.size() > static_cast<std::size_t>(width)) content = content.substr(0, width);
+    while (!content.empty() && content.back() == ' ')
+        content.remove_suffix(1);
+    const int n = static_cast<int>(content.size());
+    // A text whose last character is not a blank splits as if one blank followed it, so a
+    // delimiter in the last position ends its field like anywhere else and nothing is lost.
+    const int last = std::max(width, n + 1);
+
+    // Number of each delimiter character; for a character listed twice the lower number wins.
+    std::array<std::int32_t, 256> number{};
+    for (std::size_t d = delimiters.size(); d > 0; --d)
+        number[static_cast<unsigned char>(delimiters[d - 1])] = static_cast<std::int32_t>(d);
+    const std::int32_t blank_number = number[static_cast<unsigned char>(' ')];
+
+    int count = 0;
+    int p = 1;
+    while (p <= n && content[p - 1] == ' ')
+        ++p;
+    if (p > n) p = last;  // blanks only: the search starts on the last character
+
+    auto record = [&](int from, int to) {  // characters from..to, 1-based, inclusive
+        if (count == list.capacity()) throw FieldListFull(list.capacity());
+        ++count;
+        const int end = std::min(to, n);
+        list.set_field(count,
+                       from <= end ? content.substr(from - 1, end - from + 1) : std::string_view{});
+    };
+
+    for (;;) {
+        int q = 0;
+        std::int32_t found = 0;
+        for (int pos = p; pos <= n; ++pos) {
+            const std::int32_t d = number[static_cast<unsigned char>(content[pos - 1])];
+            if (d != 0) {
+                q = pos;
+                found = d;
+                break;
+            }
+        }
+        if (found == 0 && blank_number != 0 && std::max(p, n + 1) <= last) {
+            q = std::max(p, n + 1);
+            found = blank_number;
+        }
+        if (found == 0) break;
+        record(p, q - 1);
+        list.set_delimiter(count + 1, found);
+        p = q + 1;
+        while (p <= n && content[p - 1] == ' ')
+            ++p;
+        if (p > n) p = last;  // only blanks follow
+        if (p >= last) break;
+    }
+    // The rest from p to the end is a last field when it holds anything but blanks.
+    if (p <= n) record(p, n);
+    list.count = count;
+}
+
+}  // namespace text

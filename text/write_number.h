@@ -1,0 +1,27 @@
+// Writing numbers: the fixed-point fields of the output KML and the free-format values of the
+// console lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace text {
+
+// A value in fixed point with `decimals` places, rounded to nearest and right-justified in
+// `width` characters: a 0 before the point when the field has room, asterisks when it is too
+// wide, "NaN", "Infinity" and "-Infinity" for the special values, a negative zero keeps its sign.
+std::string write_fixed(double value, int width, int decimals);
+
+// The same field with its blanks stripped, appended to `out`.
+void append_fixed_stripped(std::string& out, double value, int width, int decimals);
+
+// A non-negative integer zero-padded to `width` digits; asterisks when it has more digits.
+void append_zero_padded(std::string& out, std::int64_t value, int width);
+
+// Console values: integers in decimal, reals in their shortest form that reads back to the
+// same value, "NaN" and "Infinity" with a sign when negative.
+std::string free_number(std::int64_t value);
+std::string free_number(float value);
+std::string free_number(double value);
+
+}  // namespace text

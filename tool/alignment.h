@@ -1,0 +1,37 @@
+// Lining the readings up with the track: each track point gets the sample whose time window
+// holds it, and the track's mean position sets how many degrees 100 m make there.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tool/console.h"
+#include "tool/tables.h"
+
+namespace tool {
+
+// The sample of every second of the day, found once from the samples' start offsets: the
+// lowest-numbered sample i (of 1 .. icount-1) with iconc(i) <= n < iconc(i+1), or 0.
+class PointAssignment {
+  public:
+    explicit PointAssignment(const SampleSeries& samples);
+    std::int32_t sample_of(std::int32_t n) const {
+        return (n >= 1 && n <= kMaxPoints) ? sample_[static_cast<std::size_t>(n)] : 0;
+    }
+
+  private:
+    std::vector<std::int32_t> sample_;
+};
+
+// Clarke 1866, the ellipsoid of the scale step.
+inline constexpr double kClarkeA = 6378206.5;
+inline constexpr double kClarkeE = 0.08227189630270004;
+
+// Reports the point count, the mean position and its Lambert coordinates, and returns
+// deg100m: the degrees of latitude that 100 m of meridian make at the mean position.
+double scale_step(const TrackPoints& points, Console& console);
+
+// Reports consecutive points more than two smoothing radii apart.
+void jump_check(const TrackPoints& points, double deg100m, Console& console);
+
+}  // namespace tool

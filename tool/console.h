@@ -1,0 +1,67 @@
+// Progress lines on the console: one leading blank, then the fixed text and the values, each
+// line ending CR LF. Texts are written as they stand; numbers and words are set off by a blank.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "text/write_number.h"
+
+namespace tool {
+
+// A text value that stands apart from what precedes it, as a number does.
+struct Word {
+    std::string_view text;
+};
+
+class Console {
+  public:
+    // Lines go to `file`, or, with nullptr, are kept in memory for whoever runs the tool
+    // in-process (tests, the fuzzer).
+    explicit Console(std::FILE* file) : file_(file) {}
+    ~Console() { flush(); }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    template <typename... Items>
+    void say(const Items&... items) {
+        std::string& line = buffer_;
+        line += ' ';
+        (append(line, items), ...);
+        line += "\r\n";
+        if (file_ != nullptr && buffer_.size() > (1u << 16)) flush();
+    }
+
+    void flush();
+    // Everything said so far, when the console keeps its lines in memory.
+    const std::string& kept() const { return buffer_; }
+
+  private:
+    static void separate(std::string& line) {
+        if (line.back() != ' ') line += ' ';
+    }
+    static void append(std::string& line, std::string_view text) { line += text; }
+    static void append(std::string& line, const std::string& text) { line += text; }
+    static void append(std::string& line, const char* text) { line += text; }
+    static void append(std::string& line, Word word) {
+        separate(line);
+        line += word.text;
+    }
+    template <typename T>
+    requires std::is_arithmetic_v<T>
+    static void append(std::string& line, T value) {
+        separate(line);
+        if constexpr (std::is_integral_v<T>)
+            line += text::free_number(std::int64_t{value});
+        else
+            line += text::free_number(value);
+    }
+
+    std::FILE* file_;
+    std::string buffer_;
+};
+
+}  // namespace tool

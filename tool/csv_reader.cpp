@@ -1,0 +1,242 @@
+// The instrument log reader. Dates are month first in a date column and day first in a
+// TimeStamp, as the instruments write them; a TimeStamp that gives no date keeps the previous
+// row's, and the pieces of date and time texts keep the text of earlier splits.
+#include "tool/csv_reader.h"
+
+#include <cmath>
+#include <string>
+
+#include "text/lower.h"
+#include "text/read_number.h"
+#include "text/trim.h"
+#include "tool/errors.h"
+#include "tool/input_file.h"
+
+namespace tool {
+namespace {
+
+struct Columns {
+    std::int32_t tspec = 0, idate = 0, itime = 0, itimestamp = 0, i_error = 0;
+};
+
+Columns find_columns(const text::FieldList& titles, std::string_view species) {
+    Columns c;
+    for (int i = 1; i <= titles.count; ++i) {
+        const std::string_view title = titles.field(i);
+        // The species goes first, so a species named like a fixed title takes that column.
+        if (title == species)
+            c.tspec = i;
+        else if (title == "Date" || title == "Date local (yyyy/MM/dd)")
+            c.idate = i;
+        else if (title == "Start Time" || title == "Time local (hh:mm:ss)")
+            c.itime = i;
+        else if (title == "TimeStamp")
+            c.itimestamp = i;
+        else if (title == "Instrument Errors")
+            c.i_error = i;
+    }
+    return c;
+}
+
+struct RowTime {
+    std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool has_date = false;
+    bool has_time = false;
+};
+
+class LogReader {
+  public:
+    LogReader(InputFile& file, text::FieldList& field1)
+        : file_(file), field1_(field1), pieces_(kMaxPieces, text::kFieldWidth) {}
+
+    void split_row(std::string_view line) {
+        try {
+            text::parse5(line, text::kLineWidth, ",", field1_);
+        } catch (const text::FieldListFull& full) {
+            throw Fatal(file_.where() + ": more than " + std::to_string(full.capacity) +
+                        " fields in a line");
+        }
+    }
+
+    // Column c of the row just split; a column the row does not reach is empty, never the
+    // text an earlier row left there.
+    std::string_view column(std::int32_t c) const {
+        return (c >= 1 && c <= field1_.count) ? field1_.field(c) : std::string_view{};
+    }
+
+    int split_pieces(std::string_view text, std::string_view delimiters) {
+        try {
+            text::parse5(text, text::kFieldWidth, delimiters, pieces_);
+        } catch (const text::FieldListFull&) {
+            throw Fatal(file_.where() + ": more than " + std::to_string(kMaxPieces) +
+                        " pieces in the date or time \"" + std::string(text::trimmed(text)) + "\"");
+        }
+        return pieces_.count;
+    }
+
+    std::int32_t piece(int k, std::string_view text) const {
+        std::int32_t value = 0;
+        if (text::read_free_integer(pieces_.field(k), value) != text::Read::value)
+            throw Fatal(file_.where() + ": \"" + std::string(pieces_.field(k)) + "\" in \"" +
+                        std::string(text::trimmed(text)) + "\" is not a whole number");
+        return value;
+    }
+
+    void read_time(const Columns& c, const TrackStart& start, RowTime& t) {
+        if (c.itimestamp > 0) {
+            const std::string_view stamp = column(c.itimestamp);
+            const int n = split_pieces(stamp, "/-:_. ");
+            if (n == 7) {
+                t.day = piece(1, stamp);
+                t.month = piece(2, stamp);
+                t.year = piece(3, stamp);
+                t.hour = piece(4, stamp);
+                t.minute = piece(5, stamp);
+                t.second = piece(6, stamp);
+                piece(7, stamp);  // fraction of the second: must be a number, then dropped
+                t.has_date = t.has_time = true;
+            } else if (n == 4) {
+                t.hour = piece(1, stamp);
+                t.minute = piece(2, stamp);
+                t.second = piece(3, stamp);
+                piece(4, stamp);
+                t.has_time = true;
+                // A log of times of day only: its day is the track's.
+                if (!t.has_date) {
+                    t.year = start.year;
+                    t.month = start.month;
+                    t.day = start.day;
+                    t.has_date = true;
+                }
+            } else if (!t.has_time) {
+                throw Fatal(file_.where() + ": the TimeStamp \"" +
+                            std::string(text::trimmed(stamp)) +
+                            "\" is neither day/month/year hour:minute:second.fraction nor "
+                            "hour:minute:second.fraction, and no earlier row gave a time");
+            }
+            return;
+        }
+        const std::string_view date = column(c.idate);
+        split_pieces(date, "/-:_");
+        t.month = piece(1, date);
+        t.day = piece(2, date);
+        t.year = piece(3, date);
+        const std::string_view time = column(c.itime);
+        split_pieces(time, "/-:_");
+        t.hour = piece(1, time);
+        t.minute = piece(2, time);
+        t.second = piece(3, time);
+        t.has_date = t.has_time = true;
+    }
+
+  private:
+    InputFile& file_;
+    text::FieldList& field1_;
+    text::FieldList pieces_;
+};
+
+// Seconds from the track's start time of day, in wrapping 32-bit arithmetic so that absurd
+// hours give an absurd offset rather than undefined behaviour.
+float start_offset(const RowTime& t, const TrackStart& s) {
+    const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+    const std::uint32_t seconds = (u(t.hour) - u(s.hour)) * 3600u +
+                                  (u(t.minute) - u(s.minute)) * 60u + (u(t.second) - u(s.second));
+    return static_cast<float>(static_cast<std::int32_t>(seconds));
+}
+
+}  // namespace
+
+void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
+                  const TrackStart& start, text::FieldList& field1, SampleSeries& samples,
+                  Console& console) {
+    console.say("reading from input file **", csv_name, "**");
+    InputFile file(csv_name);
+    LogReader log(file, field1);
+
+    Columns c;
+    std::string_view line;
+    if (file.next(line)) {
+        log.split_row(line);
+        c = find_columns(field1, text::trimmed(species));
+        console.say("i_error", c.i_error);
+        if (c.tspec == 0 || (c.itimestamp == 0 && (c.idate == 0 || c.itime == 0))) {
+            console.say("req index not found tspec,date,time:", c.tspec, c.idate, c.itime);
+            throw Stop("req index not found");
+        }
+    }
+
+    samples.icount = 1;
+    samples.conc.fill(0);
+    samples.iconc.fill(0);
+    std::int32_t group = 0;
+    RowTime t;
+    float value = 0;
+    bool has_value = false;
+
+    while (file.next(line)) {
+        // A line of nothing but blanks or tabs is no reading at all.
+        if (text::blank_or_tabs(line)) continue;
+        log.split_row(line);
+        log.read_time(c, start, t);
+
+        if (t.year != start.year || t.month != start.month || t.day != start.day) {
+            console.say("date mismatch");
+            console.say("kml date:", start.year, start.month, start.day);
+            console.say("conc date:", t.year, t.month, t.day);
+            throw Stop("date mismatch");
+        }
+
+        if (samples.icount > kMaxSamples)
+            throw Fatal(file.where() + ": more than " + std::to_string(kMaxSamples) +
+                        " samples (ten readings a second for a day)");
+        // A sample starts at its first reading at a positive offset: readings at or before
+        // the track's start keep moving it until one falls after the start.
+        float& offset = samples.iconc[samples.icount];
+        if (!(offset > 0)) offset = start_offset(t, start);
+
+        if (c.i_error != 0) {
+            const std::string status = text::to_lower(log.column(c.i_error));
+            if (status.find("normal") == std::string::npos) {
+                console.say("skipping abnormal measurement at icount", samples.icount);
+                continue;
+            }
+        }
+
+        float reading = 0;
+        const text::Read read = text::read_free_real(log.column(c.tspec), reading);
+        if (read == text::Read::value) {
+            value = reading;
+            has_value = true;
+        } else if (!(read == text::Read::kept && has_value)) {
+            continue;  // no number: the reading is dropped without a word
+        }
+
+        samples.conc[samples.icount] += value;
+        if (++group == navg) {
+            samples.conc[samples.icount] /= static_cast<float>(navg);
+            ++samples.icount;
+            group = 0;
+        }
+    }
+
+    --samples.icount;
+    // The maximum runs over the whole table, where every entry that is no completed sample
+    // counts as 0; it is not a number only when every entry looked at is.
+    bool any = samples.icount < kMaxSamples;
+    float conc_max = 0;
+    double sum = 0;
+    for (std::int32_t k = 1; k <= samples.icount; ++k) {
+        const float v = samples.conc[k];
+        sum += v;
+        if (!std::isnan(v) && (!any || v > conc_max)) {
+            conc_max = v;
+            any = true;
+        }
+    }
+    if (!any) conc_max = std::nanf("");
+    const auto mean = static_cast<float>(sum / samples.icount);
+    console.say("total concentrations read:", samples.icount, conc_max, mean);
+    console.say("resetting conc_max to 0.5 ug/m3");
+}
+
+}  // namespace tool

@@ -1,0 +1,24 @@
+// The two ways a run ends early. Both carry the text the surveyor sees; main catches them
+// once, closes the output and sets the exit status.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tool {
+
+// A stop with a message: "STOP " + message on the error stream, exit status 1.
+struct Stop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A fatal error: a diagnostic naming the reason and the file, exit status 2.
+struct Fatal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitStop = 1;
+inline constexpr int kExitFatal = 2;
+
+}  // namespace tool

@@ -1,0 +1,103 @@
+// Buffered line reading: one read of the file per megabyte, lines handed out in place.
+#include "tool/input_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "text/split.h"
+#include "tool/errors.h"
+
+namespace tool {
+namespace {
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::size_t kLine = text::kLineWidth;
+}  // namespace
+
+InputFile::InputFile(std::string name) : name_(std::move(name)) {
+    file_ = std::fopen(name_.c_str(), "rb");
+    if (file_ == nullptr)
+        throw Fatal("cannot open " + name_ + " for reading: " + std::strerror(errno));
+    struct stat info {};
+    if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        throw Fatal("cannot read " + name_ + ": it is a directory");
+    }
+    buffer_.resize(kChunk);
+}
+
+InputFile::~InputFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+std::string InputFile::where() const {
+    return name_ + ", line " + std::to_string(line_number_);
+}
+
+bool InputFile::fill() {
+    if (file_done_) return false;
+    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (n == 0) {
+        if (std::ferror(file_))
+            throw Fatal("cannot read " + name_ + " after line " + std::to_string(line_number_) +
+                        ": " + std::strerror(errno));
+        file_done_ = true;
+        return false;
+    }
+    pos_ = 0;
+    end_ = n;
+    return true;
+}
+
+bool InputFile::next(std::string_view& line) {
+    if (ended_)
+        throw Fatal("read past the end of " + name_ + " (after line " +
+                    std::to_string(line_number_) + ")");
+    bool partial = false;
+    carry_.clear();
+    for (;;) {
+        if (pos_ == end_ && !fill()) {
+            if (partial) {
+                ++line_number_;
+                line = carry_;
+                return true;
+            }
+            ended_ = true;
+            return false;
+        }
+        if (skip_lf_) {
+            skip_lf_ = false;
+            if (buffer_[pos_] == '\n') {
+                ++pos_;
+                continue;
+            }
+        }
+        const char* begin = buffer_.data() + pos_;
+        const char* stop = buffer_.data() + end_;
+        const char* eol = std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r'; });
+        const auto length = static_cast<std::size_t>(eol - begin);
+        if (eol == stop) {
+            if (carry_.size() < kLine)
+                carry_.append(begin, std::min(length, kLine - carry_.size()));
+            partial = true;
+            pos_ = end_;
+            continue;
+        }
+        if (partial) {
+            if (carry_.size() < kLine)
+                carry_.append(begin, std::min(length, kLine - carry_.size()));
+            line = carry_;
+        } else {
+            line = std::string_view(begin, std::min(length, kLine));
+        }
+        skip_lf_ = *eol == '\r';
+        pos_ = static_cast<std::size_t>(eol - buffer_.data()) + 1;
+        ++line_number_;
+        return true;
+    }
+}
+
+}  // namespace tool

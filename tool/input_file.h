@@ -1,0 +1,47 @@
+// Reading a survey file line by line. A line ends at LF, CR or CR LF; a line is at most 2048
+// characters (the rest of a longer one is skipped), and shorter ones stand for blank-padded
+// texts, so a line is handed out as its content only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tool {
+
+class InputFile {
+  public:
+    // Opens an existing file; a missing, unreadable or directory name is a fatal error.
+    explicit InputFile(std::string name);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The next line, valid until the next call. False at the end of the file; a read after
+    // that is a fatal error, as reading on past the end of a track or log always is.
+    bool next(std::string_view& line);
+
+    const std::string& name() const { return name_; }
+    // Number of the line last handed out, from 1.
+    std::int64_t line_number() const { return line_number_; }
+    // "name, line N", for messages about the line last read.
+    std::string where() const;
+
+  private:
+    bool fill();
+
+    std::string name_;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool file_done_ = false;
+    bool ended_ = false;
+    bool skip_lf_ = false;  // the last line ended in CR: an LF right after it belongs to it
+    std::string carry_;     // a line that spans two reads of the file
+    std::int64_t line_number_ = 0;
+};
+
+}  // namespace tool

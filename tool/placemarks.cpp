@@ -1,0 +1,38 @@
+// Scan placemarks. Numbers go into fixed fields (F10.5 concentrations, F13.8 degrees, F13.3
+// altitude) stripped of their blanks, so a value too wide for its field shows as asterisks.
+#include "tool/placemarks.h"
+
+#include "text/write_number.h"
+
+namespace tool {
+
+void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s) {
+    std::string& line = out.buffer();
+    line += "<Placemark id=\"scan";
+    text::append_zero_padded(line, s.sample, 5);
+    line += "\"><name>Track scan";
+    text::append_zero_padded(line, s.sample, 5);
+    line += ' ';
+    text::append_fixed_stripped(line, s.conc, 10, 5);
+    line += ' ';
+    text::append_fixed_stripped(line, s.smoothed, 10, 5);
+    line += "</name>";
+    out.end_line();
+
+    line += "<styleUrl>#color";
+    text::append_zero_padded(line, s.colour_class, 3);
+    line += "</styleUrl>  <LineString> <coordinates>";
+    out.end_line();
+
+    for (std::int32_t k = s.first; k <= s.last; ++k) {
+        text::append_fixed_stripped(line, points.xlon[k], 13, 8);
+        line += ',';
+        text::append_fixed_stripped(line, points.ylat[k], 13, 8);
+        line += ',';
+        text::append_fixed_stripped(line, points.zelev[k], 13, 3);
+        out.end_line();
+    }
+    out.line("</coordinates> </LineString> </Placemark>");
+}
+
+}  // namespace tool

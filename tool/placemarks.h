@@ -1,0 +1,13 @@
+// The body of the output KML: one placemark per sample, its stretch of track drawn as a line
+// in the style of its colour class and named by its number and its two concentrations.
+#pragma once
+
+#include "tool/output_file.h"
+#include "tool/smoothing.h"
+#include "tool/tables.h"
+
+namespace tool {
+
+void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s);
+
+}  // namespace tool

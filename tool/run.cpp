@@ -1,0 +1,111 @@
+// The run driver.
+#include "tool/run.h"
+
+#include <memory>
+#include <new>
+
+#include "text/read_number.h"
+#include "text/trim.h"
+#include "tool/alignment.h"
+#include "tool/csv_reader.h"
+#include "tool/errors.h"
+#include "tool/input_file.h"
+#include "tool/placemarks.h"
+#include "tool/smoothing.h"
+#include "tool/styles.h"
+#include "tool/tables.h"
+#include "tool/track_reader.h"
+
+namespace tool {
+namespace {
+
+void usage(Console& console) {
+    console.say("trackhue needs at least 3 command line arguments");
+    console.say("1. input kml file");
+    console.say("2. input concentration csv");
+    console.say("3. target species in csv file");
+    console.say("4. (optional) inverse averaging freq for concs");
+}
+
+std::int32_t averaging_count(const std::vector<std::string>& args) {
+    std::int32_t navg = 1;
+    if (args.size() != 4) return navg;
+    const std::string_view text = std::string_view(args[3]).substr(0, text::kLineWidth);
+    if (text::read_free_integer(text, navg) != text::Read::value)
+        throw Fatal("the averaging count \"" + args[3] + "\" is not a whole number");
+    return navg;
+}
+
+// A file name as the run uses it: trailing blanks dropped. A name longer than its 1024
+// characters is refused, since cutting it would open another file.
+std::string file_name(const std::string& arg, const char* what) {
+    if (arg.size() > static_cast<std::size_t>(kNameWidth))
+        throw Fatal(std::string("the ") + what + " file name is longer than " +
+                    std::to_string(kNameWidth) + " characters");
+    return std::string(text::trimmed(arg));
+}
+
+// The input name less its last four characters (whatever they are), "_", the species, ".kml".
+std::string output_name(const std::string& track, const std::string& species) {
+    const std::string stem = track.size() > 4 ? track.substr(0, track.size() - 4) : "";
+    return stem + "_" + species + ".kml";
+}
+
+}  // namespace
+
+void run(const std::vector<std::string>& args, Console& console, OutputFile& out) {
+    if (args.size() < 3) {
+        usage(console);
+        throw Stop(" too few command line arguments");
+    }
+    const std::int32_t navg = averaging_count(args);
+    const std::string track_name = file_name(args[0], "track");
+    console.say("reading from input file **", track_name, "**");
+    InputFile track(track_name);
+    const std::string species(text::trimmed(std::string_view(args[2]).substr(0, kSpeciesWidth)));
+    const std::string out_name = output_name(track_name, species);
+    console.say("writing to file **", out_name);
+    out.create(out_name);
+
+    const auto tables = std::make_unique<Tables>();
+    tables->start = read_track_header(track, out, tables->field1, console);
+    write_styles(out, console);
+    read_samples(file_name(args[1], "concentration"), species, navg, tables->start, tables->field1,
+                 tables->samples, console);
+    const PointAssignment assignment(tables->samples);
+    TrackPoints& points = tables->points;
+    read_track_points(track, tables->field1, points,
+                      [&](std::int32_t n) { points.jconc[n] = assignment.sample_of(n); });
+    const double deg100m = scale_step(points, console);
+    jump_check(points, deg100m, console);
+    smooth_and_classify(points, tables->samples, deg100m, console,
+                        [&](const ClassifiedSample& s) { write_placemark(out, points, s); });
+    out.line("</Document> </kml>");
+}
+
+int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors) {
+    OutputFile out;
+    int status = kExitNormal;
+    try {
+        run(args, console, out);
+    } catch (const Stop& stop) {
+        errors += "STOP " + std::string(stop.what()) + "\r\n";
+        status = kExitStop;
+    } catch (const Fatal& fatal) {
+        errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
+        status = kExitFatal;
+    } catch (const std::bad_alloc&) {
+        errors += "trackhue: fatal error: out of memory\r\n";
+        status = kExitFatal;
+    }
+    try {
+        out.close();
+    } catch (const Fatal& fatal) {
+        errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
+        status = kExitFatal;
+    }
+    console.flush();
+    return status;
+}
+
+}  // namespace tool

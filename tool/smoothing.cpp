@@ -1,0 +1,243 @@
+// Smoothing over about 100 m of track. A day has 86400 points: scanning all of them for every
+// point of every sample is some 10^10 box tests, so the points are binned in a grid and only
+// the 3 x 3 cells around a point are looked at, in runs of consecutive points ordered by
+// their number so the single-precision sums are formed in exactly the scan's order.
+#include "tool/smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tool {
+
+float smooth_conc(std::int32_t k, std::int32_t ncoord, double r, const double* xlon,
+                  const double* ylat, std::int32_t /*icount*/, const float* conc,
+                  const std::int32_t* jconc) {
+    std::int32_t count = 0;
+    float sum = 0;
+    for (std::int32_t j = 1; j <= ncoord; ++j) {
+        if (r >= std::abs(xlon[k] - xlon[j]) && r >= std::abs(ylat[k] - ylat[j]) && jconc[j] > 0) {
+            ++count;
+            sum += conc[jconc[j]];
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+namespace {
+// Cells are counted in 31-bit coordinates; wider tracks get larger cells.
+constexpr double kMaxCells = 1073741824.0;  // 2^30
+std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx) << 32) | static_cast<std::uint64_t>(cy);
+}
+}  // namespace
+
+Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r)
+    : points_(points),
+      samples_(samples),
+      r_(r),
+      cv_(static_cast<std::size_t>(points.ncoord) + 1, 0.0f),
+      value_(static_cast<std::size_t>(points.ncoord) + 1, 0.0f),
+      known_(static_cast<std::size_t>(points.ncoord) + 1, 0) {
+    const std::int32_t ncoord = points.ncoord;
+    if (!std::isfinite(r) || r < 0) {
+        literal_ = true;  // nothing is ever within a negative radius; NaN or infinity: scan
+        return;
+    }
+    std::vector<std::int32_t> sampled;
+    sampled.reserve(static_cast<std::size_t>(ncoord));
+    for (std::int32_t j = 1; j <= ncoord; ++j) {
+        if (points.jconc[j] <= 0) continue;
+        cv_[j] = samples.conc[points.jconc[j]];
+        // A point off the map never lies within a finite radius of any point.
+        if (!std::isfinite(points.xlon[j]) || !std::isfinite(points.ylat[j])) continue;
+        if (sampled.empty()) {
+            xmin_ = xmax_ = points.xlon[j];
+            ymin_ = ymax_ = points.ylat[j];
+        }
+        xmin_ = std::min(xmin_, points.xlon[j]);
+        xmax_ = std::max(xmax_, points.xlon[j]);
+        ymin_ = std::min(ymin_, points.ylat[j]);
+        ymax_ = std::max(ymax_, points.ylat[j]);
+        sampled.push_back(j);
+    }
+    empty_ = sampled.empty();
+    if (empty_) return;
+
+    // A cell 1 % wider than the radius: a qualifying point is then less than one cell away
+    // even after the rounding of the cell arithmetic, so it lies in one of the 3 x 3 cells.
+    const double span = std::max(xmax_ - xmin_, ymax_ - ymin_);
+    cell_ = std::max({r * 1.01, span / kMaxCells, 1e-300});
+    if (!std::isfinite(span) || !std::isfinite(cell_)) {
+        literal_ = true;
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::int32_t>> keyed;
+    keyed.reserve(sampled.size());
+    for (std::int32_t j : sampled) {
+        const auto cx = static_cast<std::int64_t>(std::floor((points.xlon[j] - xmin_) / cell_));
+        const auto cy = static_cast<std::int64_t>(std::floor((points.ylat[j] - ymin_) / cell_));
+        keyed.emplace_back(cell_key(cx, cy), j);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t a = 0; a < keyed.size();) {
+        Cell cell{keyed[a].first, static_cast<std::uint32_t>(runs_.size()), 0};
+        std::size_t b = a;
+        while (b < keyed.size() && keyed[b].first == cell.key) {
+            std::size_t e = b;
+            while (e + 1 < keyed.size() && keyed[e + 1].first == cell.key &&
+                   keyed[e + 1].second == keyed[e].second + 1)
+                ++e;
+            runs_.push_back({keyed[b].second, keyed[e].second});
+            b = e + 1;
+        }
+        cell.runs_end = static_cast<std::uint32_t>(runs_.size());
+        cells_.push_back(cell);
+        a = b;
+    }
+}
+
+const Smoother::Cell* Smoother::find_cell(std::int64_t cx, std::int64_t cy) const {
+    if (cx < 0 || cy < 0) return nullptr;
+    const std::uint64_t key = cell_key(cx, cy);
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+                                     [](const Cell& c, std::uint64_t k) { return c.key < k; });
+    return (it != cells_.end() && it->key == key) ? &*it : nullptr;
+}
+
+float Smoother::whole_set_value() {
+    if (!whole_known_) {
+        std::vector<const Run*> all;
+        for (const Run& run : runs_)
+            all.push_back(&run);
+        std::sort(all.begin(), all.end(),
+                  [](const Run* a, const Run* b) { return a->first < b->first; });
+        std::int32_t count = 0;
+        float sum = 0;
+        for (const Run* run : all)
+            for (std::int32_t j = run->first; j <= run->last; ++j) {
+                ++count;
+                sum += cv_[j];
+            }
+        whole_value_ = sum / static_cast<float>(count);
+        whole_known_ = true;
+    }
+    return whole_value_;
+}
+
+float Smoother::grid_value(std::int32_t k) {
+    const double xk = points_.xlon[k];
+    const double yk = points_.ylat[k];
+    const double r = r_;
+    // A box that holds the extremes of the sampled points holds all of them: the rounded
+    // difference grows with the distance, so no point in between can fail the test.
+    if (r >= std::abs(xk - xmin_) && r >= std::abs(xk - xmax_) && r >= std::abs(yk - ymin_) &&
+        r >= std::abs(yk - ymax_))
+        return whole_set_value();
+    const double u = (xk - xmin_) / cell_;
+    const double v = (yk - ymin_) / cell_;
+    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return 0.0f;
+    const auto cx = static_cast<std::int64_t>(std::floor(u));
+    const auto cy = static_cast<std::int64_t>(std::floor(v));
+    scratch_.clear();
+    for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+        for (std::int64_t j = cy - 1; j <= cy + 1; ++j)
+            if (const Cell* cell = find_cell(i, j))
+                for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
+                    scratch_.push_back(&runs_[run]);
+    std::sort(scratch_.begin(), scratch_.end(),
+              [](const Run* a, const Run* b) { return a->first < b->first; });
+    const double* xlon = points_.xlon.data();
+    const double* ylat = points_.ylat.data();
+    std::int32_t count = 0;
+    float sum = 0;
+    for (const Run* run : scratch_) {
+        for (std::int32_t j = run->first; j <= run->last; ++j) {
+            if (r >= std::abs(xk - xlon[j]) && r >= std::abs(yk - ylat[j])) {
+                ++count;
+                sum += cv_[j];
+            }
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+float Smoother::point_value(std::int32_t k) {
+    if (known_[k]) return value_[k];
+    float value = 0;
+    if (literal_ || !std::isfinite(points_.xlon[k]) || !std::isfinite(points_.ylat[k])) {
+        value = smooth_conc(k, points_.ncoord, r_, points_.xlon.data(), points_.ylat.data(),
+                            samples_.icount, samples_.conc.data(), points_.jconc.data());
+    } else if (!empty_) {
+        value = grid_value(k);
+    }
+    value_[k] = value;
+    known_[k] = 1;
+    return value;
+}
+
+float Smoother::sample_value(std::int32_t first, std::int32_t last) {
+    // Overlapping windows can give many samples one long range: such a sum is formed once.
+    const bool is_long = last - first >= 64;
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
+        static_cast<std::uint32_t>(last);
+    if (is_long) {
+        const auto it = long_ranges_.find(key);
+        if (it != long_ranges_.end()) return it->second;
+    }
+    float sum = 0;
+    for (std::int32_t k = first; k <= last; ++k)
+        sum += point_value(k);
+    const float value = sum / static_cast<float>(last - first + 1);
+    if (is_long) long_ranges_.emplace(key, value);
+    return value;
+}
+
+int colour_class(float value, float maximum) {
+    for (int k = 1; k <= 10; ++k)
+        if (static_cast<double>(k) / 10.0 * static_cast<double>(maximum) > value) return k;
+    return 10;
+}
+
+namespace {
+
+// A float start offset as a point number, truncated toward zero; 0 (never a valid point)
+// when it is not a number or beyond any track.
+std::int32_t point_number(float offset) {
+    if (!(offset > -2147483648.0f && offset < 2147483648.0f)) return 0;
+    return static_cast<std::int32_t>(offset);
+}
+
+}  // namespace
+
+void smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
+                         Console& console,
+                         const std::function<void(const ClassifiedSample&)>& write) {
+    Smoother smoother(points, samples, deg100m);
+    const std::int32_t ncoord = points.ncoord;
+    struct Drawn {
+        std::int32_t sample, first, last;
+        float value;
+    };
+    std::vector<Drawn> drawn;
+    float maximum = 0;
+    for (std::int32_t i = 1; i < samples.icount; ++i) {
+        const std::int32_t first = point_number(samples.iconc[i]);
+        const std::int32_t last = point_number(samples.iconc[i + 1] - 1.0f);
+        if (first < 1 || first > ncoord || last < 1 || last > ncoord) continue;
+        // A reading whose window holds no second of the track (the next one starts in the
+        // same second or earlier) has no stretch to draw and no value of its own.
+        if (last < first) continue;
+        const float v = smoother.sample_value(first, last);
+        drawn.push_back({i, first, last, v});
+        if (v > maximum) maximum = v;
+    }
+    console.say("max smoothed concentration:", maximum);
+    for (const Drawn& d : drawn) {
+        console.say("sample ", d.sample, samples.conc[d.sample], d.value);
+        write({d.sample, samples.conc[d.sample], d.value, colour_class(d.value, maximum), d.first,
+               d.last});
+    }
+}
+
+}  // namespace tool

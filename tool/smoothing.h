@@ -1,0 +1,82 @@
+// Spatial smoothing and colour classes: every sampled point takes the mean concentration of
+// the sampled points within deg100m of it in longitude and latitude, each sample the mean of
+// its points' values, and its class from the ratio to the run's highest smoothed value.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "tool/console.h"
+#include "tool/tables.h"
+
+namespace tool {
+
+// The smoothed value at point k, by a scan of every point: the points j with jconc(j) > 0 and
+// both coordinate differences at most r, their concentrations summed in increasing j in single
+// precision. Arrays are indexed from 1. Used where the grid below cannot help.
+float smooth_conc(std::int32_t k, std::int32_t ncoord, double r, const double* xlon,
+                  const double* ylat, std::int32_t icount, const float* conc,
+                  const std::int32_t* jconc);
+
+// The same values found through a grid of cells a little larger than r, so that rounding in
+// the cell of a point can never drop one that the box test accepts; the qualifying points are
+// still summed in increasing order, so every value equals the scan's to the last bit. Values
+// are kept once computed.
+class Smoother {
+  public:
+    Smoother(const TrackPoints& points, const SampleSeries& samples, double r);
+
+    float point_value(std::int32_t k);
+    // Mean of the point values from first to last, summed in order in single precision.
+    float sample_value(std::int32_t first, std::int32_t last);
+
+  private:
+    struct Run {
+        std::int32_t first, last;  // consecutive sampled points in one cell
+    };
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t runs_begin, runs_end;
+    };
+    float grid_value(std::int32_t k);
+    float whole_set_value();
+    const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
+
+    const TrackPoints& points_;
+    const SampleSeries& samples_;
+    double r_;
+    bool literal_ = false;  // the grid cannot help: scan every point
+    bool empty_ = true;     // no sampled point with finite coordinates
+    double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0, cell_ = 1;
+    std::vector<float> cv_;  // concentration of each sampled point's sample
+    std::vector<Cell> cells_;
+    std::vector<Run> runs_;
+    std::vector<float> value_;
+    std::vector<std::uint8_t> known_;
+    bool whole_known_ = false;
+    float whole_value_ = 0;
+    std::vector<const Run*> scratch_;
+    std::unordered_map<std::uint64_t, float> long_ranges_;
+};
+
+// One sample as the class pass hands it to the placemark writer.
+struct ClassifiedSample {
+    std::int32_t sample;
+    float conc;
+    float smoothed;
+    int colour_class;
+    std::int32_t first, last;  // its points
+};
+
+// The class of a smoothed value: the smallest k with k/10 x maximum > value, else 10.
+int colour_class(float value, float maximum);
+
+// The maximum pass and the class pass: the console lines, then `write` for every sample that
+// has a stretch of track.
+void smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
+                         Console& console,
+                         const std::function<void(const ClassifiedSample&)>& write);
+
+}  // namespace tool

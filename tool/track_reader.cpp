@@ -1,0 +1,113 @@
+// The KML track reader. The track is read once, in two passes over one open file, with the
+// styles and the instrument log written and read in between.
+#include "tool/track_reader.h"
+
+#include <string>
+
+#include "text/read_number.h"
+#include "text/trim.h"
+#include "tool/errors.h"
+
+namespace tool {
+namespace {
+
+bool holds(std::string_view line, std::string_view word) {
+    return line.find(word) != std::string_view::npos;
+}
+
+void split_line(std::string_view line, std::string_view delimiters, text::FieldList& fields,
+                const InputFile& file) {
+    try {
+        text::parse5(line, text::kLineWidth, delimiters, fields);
+    } catch (const text::FieldListFull& full) {
+        throw Fatal(file.where() + ": more than " + std::to_string(full.capacity) +
+                    " fields in a line");
+    }
+}
+
+// Characters from..to (1-based) of a blank-padded field, read as a fixed-slice integer.
+std::int32_t slice_integer(std::string_view field, int from, int to, const InputFile& file,
+                           const char* what) {
+    std::string slice;
+    for (int pos = from; pos <= to; ++pos)
+        slice += pos <= static_cast<int>(field.size()) ? field[pos - 1] : ' ';
+    std::int32_t value = 0;
+    if (!text::read_fixed_integer(slice, value))
+        throw Fatal(file.where() + ": the " + what + " of the track's start, \"" + slice +
+                    "\", is not a number");
+    return value;
+}
+
+}  // namespace
+
+TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList& field1,
+                             Console& console) {
+    TrackStart start;
+    bool has_date = false;
+    bool has_time = false;
+    std::string_view line;
+    while (track.next(line)) {
+        out.line(text::trimmed(line));
+        if (holds(line, "Placemark id")) {
+            split_line(line, "-=", field1, track);
+            // Every field after a hyphen carries a time, every field after an equals sign a
+            // date; a later one overwrites an earlier one, on this line as on later lines.
+            for (int k = 2; k <= field1.count; ++k) {
+                const std::string_view field = field1.field(k);
+                if (field1.delimiter(k) == 1) {
+                    console.say("internal start time ", field);
+                    start.hour = slice_integer(field, 1, 2, track, "hour");
+                    start.minute = slice_integer(field, 3, 4, track, "minute");
+                    start.second = slice_integer(field, 5, 6, track, "second");
+                    has_time = true;
+                } else if (field1.delimiter(k) == 2) {
+                    start.year = slice_integer(field, 2, 5, track, "year");
+                    start.month = slice_integer(field, 6, 7, track, "month");
+                    start.day = slice_integer(field, 8, 9, track, "day");
+                    has_date = true;
+                }
+            }
+        }
+        if (holds(line, "coordinates")) {
+            out.line("</coordinates> </LineString> </Placemark>");
+            break;
+        }
+    }
+    // Without a start there is nothing to line the readings up with: every reading would be
+    // compared with a date and time the track never gave.
+    if (!has_date || !has_time)
+        throw Fatal(track.name() + ": the track header gives no start " +
+                    (has_date ? "time" : (has_time ? "date" : "date and time")) +
+                    " (a line holding <Placemark id=\"YYYYMMDD-HHMMSS\"> is needed)");
+    return start;
+}
+
+void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points,
+                       const std::function<void(std::int32_t)>& assign) {
+    points.clear();
+    std::string_view line;
+    while (track.next(line)) {
+        if (holds(line, "coordinates")) break;
+        // A blank line between points carries no position: it is not a point.
+        if (text::blank_or_tabs(line)) continue;
+        if (points.ncoord == kMaxPoints)
+            throw Fatal(track.where() + ": more than " + std::to_string(kMaxPoints) +
+                        " track points (one day at one point per second)");
+        const std::int32_t n = ++points.ncoord;
+        split_line(line, ",", field1, track);
+        auto value = [&](int k, const char* what, auto& target) {
+            if (k > field1.count ||
+                text::read_free_real(field1.field(k), target) != text::Read::value)
+                throw Fatal(track.where() + ": the " + what + " \"" +
+                            std::string(text::trimmed(k <= field1.count ? field1.field(k) : "")) +
+                            "\" is not a number");
+        };
+        value(1, "longitude", points.xlon[n]);
+        value(2, "latitude", points.ylat[n]);
+        // KML lets a point leave out its altitude, which then is 0.
+        if (field1.count >= 3) value(3, "altitude", points.zelev[n]);
+        assign(n);
+    }
+}
+
+}  // namespace tool
