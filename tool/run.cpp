@@ -53,7 +53,8 @@ std::string output_name(const std::string& track, const std::string& species) {
 
 }  // namespace
 
-void run(const std::vector<std::string>& args, Console& console, OutputFile& out) {
+void run(const std::vector<std::string>& args, Console& console, OutputFile& out,
+         const Phases& phases) {
     if (args.size() < 3) {
         usage(console);
         throw Stop(" too few command line arguments");
@@ -76,18 +77,23 @@ void run(const std::vector<std::string>& args, Console& console, OutputFile& out
     TrackPoints& points = tables->points;
     read_track_points(track, tables->field1, points,
                       [&](std::int32_t n) { points.jconc[n] = assignment.sample_of(n); });
+    if (phases.assign) phases.assign(tables->samples, points);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
-    smooth_and_classify(points, tables->samples, deg100m, console,
-                        [&](const ClassifiedSample& s) { write_placemark(out, points, s); });
+    const auto write = [&](const ClassifiedSample& s) { write_placemark(out, points, s); };
+    if (phases.smooth)
+        phases.smooth(points, tables->samples, deg100m, console, write);
+    else
+        smooth_and_classify(points, tables->samples, deg100m, console, write);
     out.line("</Document> </kml>");
 }
 
-int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors) {
+int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,
+               const Phases& phases) {
     OutputFile out;
     int status = kExitNormal;
     try {
-        run(args, console, out);
+        run(args, console, out, phases);
     } catch (const Stop& stop) {
         errors += "STOP " + std::string(stop.what()) + "\r\n";
         status = kExitStop;

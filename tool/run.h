@@ -1,20 +1,37 @@
 // The run: arguments, then the phases in their fixed order, then the closing line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tool/console.h"
 #include "tool/output_file.h"
+#include "tool/smoothing.h"
+#include "tool/tables.h"
 
 namespace tool {
 
+// The two phases whose work grows with the square of a day's data. The run uses its fast
+// lookup and grid unless told otherwise; the tests and the benchmark put the literal scans in
+// their place and check that every byte of the output stays the same.
+struct Phases {
+    // Fills jconc of every point read; empty: the run's lookup.
+    std::function<void(const SampleSeries&, TrackPoints&)> assign;
+    // The maximum and class passes; empty: smooth_and_classify.
+    std::function<void(const TrackPoints&, const SampleSeries&, double, Console&,
+                       const std::function<void(const ClassifiedSample&)>&)>
+        smooth;
+};
+
 // Runs the tool on the command-line arguments (without the program's name). Throws Stop or
 // Fatal; the caller closes `out` whichever way the run ends.
-void run(const std::vector<std::string>& args, Console& console, OutputFile& out);
+void run(const std::vector<std::string>& args, Console& console, OutputFile& out,
+         const Phases& phases = {});
 
 // Catches what ends a run, closes the output and writes the STOP line or the diagnostic to
 // `errors`. Returns the exit status: 0 normal, 1 stop, 2 fatal error.
-int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors);
+int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,
+               const Phases& phases = {});
 
 }  // namespace tool

@@ -1,0 +1,76 @@
+// Literal reference algorithms, written as the rules read, with no index and no cache.
+#include "literal.h"
+
+namespace reference {
+
+void literal_assign(const tool::SampleSeries& samples, tool::TrackPoints& points) {
+    for (std::int32_t n = 1; n <= points.ncoord; ++n) {
+        points.jconc[n] = 0;
+        for (std::int32_t i = 1; i <= samples.icount - 1; ++i) {
+            if (samples.iconc[i] <= static_cast<float>(n) &&
+                static_cast<float>(n) < samples.iconc[i + 1]) {
+                points.jconc[n] = i;
+                break;
+            }
+        }
+    }
+}
+
+float literal_sample_value(const tool::TrackPoints& points, const tool::SampleSeries& samples,
+                           double r, std::int32_t first, std::int32_t last) {
+    float sum = 0;
+    for (std::int32_t k = first; k <= last; ++k)
+        sum += tool::smooth_conc(k, points.ncoord, r, points.xlon.data(), points.ylat.data(),
+                                 samples.icount, samples.conc.data(), points.jconc.data());
+    return sum / static_cast<float>(last - first + 1);
+}
+
+namespace {
+bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samples, std::int32_t i,
+                 std::int32_t& first, std::int32_t& last) {
+    const auto to_point = [](float v) -> std::int32_t {
+        if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+        return static_cast<std::int32_t>(v);
+    };
+    first = to_point(samples.iconc[i]);
+    last = to_point(samples.iconc[i + 1] - 1.0f);
+    const bool valid = first >= 1 && first <= points.ncoord && last >= 1 && last <= points.ncoord;
+    return valid && last >= first;  // an empty stretch is not drawn
+}
+}  // namespace
+
+void literal_smooth_and_classify(const tool::TrackPoints& points, const tool::SampleSeries& samples,
+                                 double deg100m, tool::Console& console,
+                                 const std::function<void(const tool::ClassifiedSample&)>& write) {
+    float maximum = 0;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    for (std::int32_t i = 1; i <= samples.icount - 1; ++i) {
+        if (!point_range(points, samples, i, first, last)) continue;
+        const float v = literal_sample_value(points, samples, deg100m, first, last);
+        if (v > maximum) maximum = v;
+    }
+    console.say("max smoothed concentration:", maximum);
+    for (std::int32_t i = 1; i <= samples.icount - 1; ++i) {
+        if (!point_range(points, samples, i, first, last)) continue;
+        const float v = literal_sample_value(points, samples, deg100m, first, last);
+        console.say("sample ", i, samples.conc[i], v);
+        int colour = 10;
+        for (int k = 1; k <= 10; ++k) {
+            if (static_cast<double>(k) / 10.0 * static_cast<double>(maximum) > v) {
+                colour = k;
+                break;
+            }
+        }
+        write({i, samples.conc[i], v, colour, first, last});
+    }
+}
+
+tool::Phases literal_phases() {
+    tool::Phases phases;
+    phases.assign = literal_assign;
+    phases.smooth = literal_smooth_and_classify;
+    return phases;
+}
+
+}  // namespace reference

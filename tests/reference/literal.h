@@ -1,0 +1,29 @@
+// The literal algorithms of point assignment and smoothing: a scan from the first sample for
+// every point, and a scan of every point for every point of every sample, both passes. Slow,
+// plainly right, and the reference the run's fast paths must equal to the last bit.
+#pragma once
+
+#include <functional>
+
+#include "tool/run.h"
+#include "tool/smoothing.h"
+#include "tool/tables.h"
+
+namespace reference {
+
+// jconc(n) for n = 1 .. ncoord: the first i of 1 .. icount-1 with iconc(i) <= n < iconc(i+1).
+void literal_assign(const tool::SampleSeries& samples, tool::TrackPoints& points);
+
+// Smoothed value of a sample's points first..last through the scanning smooth_conc.
+float literal_sample_value(const tool::TrackPoints& points, const tool::SampleSeries& samples,
+                           double r, std::int32_t first, std::int32_t last);
+
+// Maximum pass and class pass, each computing every sample's value afresh by scanning.
+void literal_smooth_and_classify(const tool::TrackPoints& points, const tool::SampleSeries& samples,
+                                 double deg100m, tool::Console& console,
+                                 const std::function<void(const tool::ClassifiedSample&)>& write);
+
+// Both literal phases, for tool::run.
+tool::Phases literal_phases();
+
+}  // namespace reference

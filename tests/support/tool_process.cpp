@@ -1,0 +1,96 @@
+// Process plumbing for the end-to-end tests.
+#include "tool_process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = std::filesystem::temp_directory_path() /
+                         ("trackhue-test-" + std::to_string(rd()) + std::to_string(getpid()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::filesystem::path& file, const std::string& content) {
+    std::ofstream out(file, std::ios::binary);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string tool_binary() {
+    return TRACKHUE_BINARY;
+}
+
+namespace {
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+}  // namespace
+
+ToolResult run_tool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    const std::string& shell_prefix) {
+    const auto out_file = dir / ".stdout";
+    const auto err_file = dir / ".stderr";
+    std::string command =
+        "cd " + quoted(dir.string()) + " && " + shell_prefix + " " + quoted(tool_binary());
+    for (const auto& a : args)
+        command += " " + quoted(a);
+    command += " >" + quoted(out_file.string()) + " 2>" + quoted(err_file.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    ToolResult result;
+    if (raw != -1 && WIFEXITED(raw))
+        result.status = WEXITSTATUS(raw);
+    else if (raw != -1 && WIFSIGNALED(raw))
+        result.status = 128 + WTERMSIG(raw);
+    result.out = read_file(out_file);
+    result.err = read_file(err_file);
+    std::filesystem::remove(out_file);
+    std::filesystem::remove(err_file);
+    return result;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const auto& line : lines)
+        joined += line + "\r\n";
+    return joined;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,45 @@
+// Running the built trackhue binary on fixture files in a fresh temporary folder, the way a
+// surveyor runs it, and reading back what it wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ToolResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;  // standard output
+    std::string err;  // error stream
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& file, const std::string& content);
+std::string read_file(const std::filesystem::path& file);
+
+// Runs trackhue with `args` in folder `dir`; `shell_prefix` is put before the command in a
+// shell (e.g. "ulimit -f 1;").
+ToolResult run_tool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    const std::string& shell_prefix = "");
+
+// Path of the trackhue binary under test.
+std::string tool_binary();
+
+// Lines joined with CR LF, each line ended: the form of every line the tool writes.
+std::string crlf(const std::vector<std::string>& lines);
+
+}  // namespace testing_support
