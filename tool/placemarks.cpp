@@ -3,10 +3,12 @@
 #include "tool/placemarks.h"
 
 #include "text/write_number.h"
+#include "tool/track_time.h"
 
 namespace tool {
 
-void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s) {
+void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,
+                     const TrackStart* timespan) {
     std::string& line = out.buffer();
     line += "<Placemark id=\"scan";
     text::append_zero_padded(line, s.sample, 5);
@@ -18,6 +20,10 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
     text::append_fixed_stripped(line, s.smoothed, 10, 5);
     line += "</name>";
     out.end_line();
+
+    if (timespan != nullptr)
+        out.line("<TimeSpan><begin>" + iso_time(*timespan, s.first) + "</begin><end>" +
+                 iso_time(*timespan, s.last) + "</end></TimeSpan>");
 
     line += "<styleUrl>#color";
     text::append_zero_padded(line, s.colour_class, 3);

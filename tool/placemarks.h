@@ -8,6 +8,9 @@
 
 namespace tool {
 
-void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s);
+// With `timespan`, the placemark also gets the date-times of its first and last point, counted
+// from that start, for a viewer's time slider.
+void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,
+                     const TrackStart* timespan = nullptr);
 
 }  // namespace tool

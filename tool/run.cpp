@@ -10,11 +10,15 @@
 #include "tool/csv_reader.h"
 #include "tool/errors.h"
 #include "tool/input_file.h"
+#include "tool/legend.h"
+#include "tool/options.h"
 #include "tool/placemarks.h"
+#include "tool/quicklook_svg.h"
 #include "tool/smoothing.h"
 #include "tool/styles.h"
 #include "tool/tables.h"
 #include "tool/track_reader.h"
+#include "tool/track_time.h"
 
 namespace tool {
 namespace {
@@ -53,8 +57,20 @@ std::string output_name(const std::string& track, const std::string& species) {
 
 }  // namespace
 
-void run(const std::vector<std::string>& args, Console& console, OutputFile& out,
+void run(const std::vector<std::string>& command_line, Console& console, OutputFile& out,
          const Phases& phases) {
+    std::vector<std::string> args = command_line;
+    const Options options = take_options(args);
+    if (options.help) {
+        usage(console);
+        for (const std::string& line : option_help())
+            console.say(line);
+        return;
+    }
+    if (options.version) {
+        console.say(kVersion);
+        return;
+    }
     if (args.size() < 3) {
         usage(console);
         throw Stop(" too few command line arguments");
@@ -71,8 +87,16 @@ void run(const std::vector<std::string>& args, Console& console, OutputFile& out
     const auto tables = std::make_unique<Tables>();
     tables->start = read_track_header(track, out, tables->field1, console);
     write_styles(out, console);
-    read_samples(file_name(args[1], "concentration"), species, navg, tables->start, tables->field1,
-                 tables->samples, console);
+    TrackStart instrument_start = tables->start;
+    if (options.time_offset) {
+        // The instrument's clock runs ahead of the GPS clock: its readings are matched to the
+        // track's start as the instrument's clock showed it.
+        instrument_start = shifted(tables->start, *options.time_offset);
+        console.say("instrument clock ahead of the track by (s):", *options.time_offset);
+        console.say("track start on the instrument's clock: ", iso_time(instrument_start, 0));
+    }
+    read_samples(file_name(args[1], "concentration"), species, navg, instrument_start,
+                 tables->field1, tables->samples, console);
     const PointAssignment assignment(tables->samples);
     TrackPoints& points = tables->points;
     read_track_points(track, tables->field1, points,
@@ -80,12 +104,31 @@ void run(const std::vector<std::string>& args, Console& console, OutputFile& out
     if (phases.assign) phases.assign(tables->samples, points);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
-    const auto write = [&](const ClassifiedSample& s) { write_placemark(out, points, s); };
-    if (phases.smooth)
-        phases.smooth(points, tables->samples, deg100m, console, write);
-    else
-        smooth_and_classify(points, tables->samples, deg100m, console, write);
+    if (options.scale_max) console.say("colour scale fixed at:", *options.scale_max);
+    const TrackStart* timespan = options.timespan ? &tables->start : nullptr;
+    std::vector<ClassifiedSample> drawn;
+    const auto write = [&](const ClassifiedSample& classified) {
+        ClassifiedSample s = classified;
+        if (options.scale_max) s.colour_class = colour_class(s.smoothed, *options.scale_max);
+        write_placemark(out, points, s, timespan);
+        if (options.svg) drawn.push_back(s);
+    };
+    const float maximum =
+        phases.smooth ? phases.smooth(points, tables->samples, deg100m, console, write)
+                      : smooth_and_classify(points, tables->samples, deg100m, console, write);
+    const float scale = options.scale_max.value_or(maximum);
+    if (options.legend) write_legend(out, species, scale);
     out.line("</Document> </kml>");
+
+    if (options.svg) {
+        const std::string svg_name =
+            options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg;
+        console.say("quick-look picture: ", svg_name);
+        OutputFile picture;
+        picture.create(svg_name);
+        picture.buffer() += quicklook_svg({points, drawn, species, scale, deg100m});
+        picture.close();
+    }
 }
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,

@@ -19,8 +19,8 @@ struct Phases {
     // Fills jconc of every point read; empty: the run's lookup.
     std::function<void(const SampleSeries&, TrackPoints&)> assign;
     // The maximum and class passes; empty: smooth_and_classify.
-    std::function<void(const TrackPoints&, const SampleSeries&, double, Console&,
-                       const std::function<void(const ClassifiedSample&)>&)>
+    std::function<float(const TrackPoints&, const SampleSeries&, double, Console&,
+                        const std::function<void(const ClassifiedSample&)>&)>
         smooth;
 };
 

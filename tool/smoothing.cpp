@@ -210,9 +210,9 @@ std::int32_t point_number(float offset) {
 
 }  // namespace
 
-void smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                         Console& console,
-                         const std::function<void(const ClassifiedSample&)>& write) {
+float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
+                          Console& console,
+                          const std::function<void(const ClassifiedSample&)>& write) {
     Smoother smoother(points, samples, deg100m);
     const std::int32_t ncoord = points.ncoord;
     struct Drawn {
@@ -238,6 +238,7 @@ void smooth_and_classify(const TrackPoints& points, const SampleSeries& samples,
         write({d.sample, samples.conc[d.sample], d.value, colour_class(d.value, maximum), d.first,
                d.last});
     }
+    return maximum;
 }
 
 }  // namespace tool

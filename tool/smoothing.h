@@ -74,9 +74,9 @@ struct ClassifiedSample {
 int colour_class(float value, float maximum);
 
 // The maximum pass and the class pass: the console lines, then `write` for every sample that
-// has a stretch of track.
-void smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                         Console& console,
-                         const std::function<void(const ClassifiedSample&)>& write);
+// has a stretch of track. Returns the run's maximum smoothed concentration.
+float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
+                          Console& console,
+                          const std::function<void(const ClassifiedSample&)>& write);
 
 }  // namespace tool

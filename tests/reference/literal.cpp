@@ -39,9 +39,10 @@ bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samp
 }
 }  // namespace
 
-void literal_smooth_and_classify(const tool::TrackPoints& points, const tool::SampleSeries& samples,
-                                 double deg100m, tool::Console& console,
-                                 const std::function<void(const tool::ClassifiedSample&)>& write) {
+float literal_smooth_and_classify(const tool::TrackPoints& points,
+                                  const tool::SampleSeries& samples, double deg100m,
+                                  tool::Console& console,
+                                  const std::function<void(const tool::ClassifiedSample&)>& write) {
     float maximum = 0;
     std::int32_t first = 0;
     std::int32_t last = 0;
@@ -64,6 +65,7 @@ void literal_smooth_and_classify(const tool::TrackPoints& points, const tool::Sa
         }
         write({i, samples.conc[i], v, colour, first, last});
     }
+    return maximum;
 }
 
 tool::Phases literal_phases() {

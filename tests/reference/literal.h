@@ -19,9 +19,10 @@ float literal_sample_value(const tool::TrackPoints& points, const tool::SampleSe
                            double r, std::int32_t first, std::int32_t last);
 
 // Maximum pass and class pass, each computing every sample's value afresh by scanning.
-void literal_smooth_and_classify(const tool::TrackPoints& points, const tool::SampleSeries& samples,
-                                 double deg100m, tool::Console& console,
-                                 const std::function<void(const tool::ClassifiedSample&)>& write);
+float literal_smooth_and_classify(const tool::TrackPoints& points,
+                                  const tool::SampleSeries& samples, double deg100m,
+                                  tool::Console& console,
+                                  const std::function<void(const tool::ClassifiedSample&)>& write);
 
 // Both literal phases, for tool::run.
 tool::Phases literal_phases();

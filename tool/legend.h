@@ -1,0 +1,20 @@
+// The legend folder: one placemark per colour class, without geometry, in the class's style,
+// named by the class's range of smoothed concentration, so a map viewer lists the ten colours
+// with their values.
+#pragma once
+
+#include <string>
+
+#include "tool/output_file.h"
+
+namespace tool {
+
+void write_legend(OutputFile& out, const std::string& species, float scale);
+
+// "NO2 2.40000 to 4.80000": the range of class k (1 .. 10) on a scale whose top is `scale`.
+std::string class_range(const std::string& species, int k, float scale);
+
+// Text made safe inside XML character data and attribute values.
+std::string xml_escaped(const std::string& text);
+
+}  // namespace tool

@@ -1,0 +1,213 @@
+// The quick-look SVG. Longitude is scaled by the cosine of the mean latitude so the route keeps
+// its shape; runs of samples of one class are drawn as one line, and points closer than a
+// fraction of a pixel to the last one kept are left out.
+#include "tool/quicklook_svg.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "tool/legend.h"
+#include "tool/styles.h"
+
+namespace tool {
+namespace {
+
+constexpr double kMapWidth = 900;
+constexpr double kMapMaxHeight = 700;
+constexpr double kMargin = 20;
+constexpr double kLegendWidth = 260;
+constexpr double kStripHeight = 180;
+
+std::string num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+struct Frame {
+    double lon0 = 0, lat0 = 0, cosine = 1, scale = 1, width = 0, height = 0;
+    double x(double lon) const { return kMargin + (lon - lon0) * cosine * scale; }
+    double y(double lat) const { return kMargin + height - (lat - lat0) * scale; }
+};
+
+bool finite_point(const TrackPoints& p, std::int32_t k) {
+    return std::isfinite(p.xlon[k]) && std::isfinite(p.ylat[k]);
+}
+
+// A polyline through points first..last, thinned to the picture's resolution.
+void append_route(std::string& svg, const Frame& f, const TrackPoints& p, std::int32_t first,
+                  std::int32_t last) {
+    std::string pts;
+    double lx = 1e300, ly = 1e300;
+    int kept = 0;
+    for (std::int32_t k = first; k <= last; ++k) {
+        if (!finite_point(p, k)) continue;
+        const double x = f.x(p.xlon[k]), y = f.y(p.ylat[k]);
+        if (k != last && std::abs(x - lx) < 0.7 && std::abs(y - ly) < 0.7) continue;
+        pts += num(x) + "," + num(y) + " ";
+        lx = x;
+        ly = y;
+        ++kept;
+    }
+    if (kept == 0) return;
+    if (kept == 1) pts += num(lx + 0.5) + "," + num(ly) + " ";
+    pts.pop_back();
+    svg += "<polyline points=\"" + pts + "\"/>\n";
+}
+
+}  // namespace
+
+std::string svg_colour(int colour_class) {
+    const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);
+    return "#" + kml.substr(6, 2) + kml.substr(4, 2) + kml.substr(2, 2);
+}
+
+std::string quicklook_svg(const QuickLook& look) {
+    const TrackPoints& p = look.points;
+    Frame f;
+    double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+    double lat_sum = 0;
+    int n = 0;
+    for (std::int32_t k = 1; k <= p.ncoord; ++k) {
+        if (!finite_point(p, k) || std::abs(p.ylat[k]) > 90) continue;
+        xmin = std::min(xmin, p.xlon[k]);
+        xmax = std::max(xmax, p.xlon[k]);
+        ymin = std::min(ymin, p.ylat[k]);
+        ymax = std::max(ymax, p.ylat[k]);
+        lat_sum += p.ylat[k];
+        ++n;
+    }
+    if (n == 0) xmin = xmax = ymin = ymax = 0;
+    f.lon0 = xmin;
+    f.lat0 = ymin;
+    f.cosine = std::cos((n > 0 ? lat_sum / n : 0) * M_PI / 180.0);
+    const double wide = std::max((xmax - xmin) * f.cosine, 1e-9);
+    const double tall = std::max(ymax - ymin, 1e-9);
+    f.scale = std::min(kMapWidth / wide, kMapMaxHeight / tall);
+    f.width = kMapWidth;
+    f.height = std::max(tall * f.scale, 200.0);
+
+    const double total_width = kMargin * 3 + kMapWidth + kLegendWidth;
+    const double strip_top = kMargin * 2 + f.height + 40;
+    const double total_height = strip_top + kStripHeight + 50;
+
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(total_width) +
+           "\" height=\"" + num(total_height) + "\" viewBox=\"0 0 " + num(total_width) + " " +
+           num(total_height) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+
+    // The whole route, thin and grey, under the coloured stretches.
+    svg += "<g fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"1\">\n";
+    append_route(svg, f, p, 1, p.ncoord);
+    svg += "</g>\n";
+
+    // Coloured stretches, one group per class; adjacent samples of one class make one line.
+    for (int c = 1; c <= kClasses; ++c) {
+        std::string lines;
+        for (std::size_t i = 0; i < look.drawn.size(); ++i) {
+            if (look.drawn[i].colour_class != c) continue;
+            const std::int32_t first = look.drawn[i].first;
+            std::int32_t last = look.drawn[i].last;
+            while (i + 1 < look.drawn.size() && look.drawn[i + 1].colour_class == c &&
+                   look.drawn[i + 1].first == last + 1)
+                last = look.drawn[++i].last;
+            // Join to the next point so consecutive stretches meet without a gap.
+            append_route(lines, f, p, first, std::min(last + 1, p.ncoord));
+        }
+        if (lines.empty()) continue;
+        svg += "<g class=\"class" + std::to_string(c) + "\" fill=\"none\" stroke=\"" +
+               svg_colour(c) +
+               "\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
+               lines + "</g>\n";
+    }
+
+    // Scale bar: a round length of about a fifth of the map.
+    if (look.deg100m > 0 && std::isfinite(look.deg100m)) {
+        const double metres_per_pixel = 100.0 / (look.deg100m * f.scale);
+        const double target = metres_per_pixel * kMapWidth / 5;
+        double bar = std::pow(10.0, std::floor(std::log10(target)));
+        for (double step : {5.0, 2.0, 1.0})
+            if (bar * step <= target) {
+                bar *= step;
+                break;
+            }
+        const double px = bar / metres_per_pixel;
+        const double y = kMargin + f.height + 25;
+        svg += "<g stroke=\"#000000\" stroke-width=\"2\"><line x1=\"" + num(kMargin) + "\" y1=\"" +
+               num(y) + "\" x2=\"" + num(kMargin + px) + "\" y2=\"" + num(y) + "\"/></g>\n";
+        const std::string label = bar >= 1000 ? num(bar / 1000) + " km" : num(bar) + " m";
+        svg += "<text x=\"" + num(kMargin + px + 8) + "\" y=\"" + num(y + 4) + "\">" + label +
+               "</text>\n";
+    }
+
+    // Legend with the ten ranges, highest on top.
+    const double lx = kMargin * 2 + kMapWidth;
+    svg += "<text x=\"" + num(lx) + "\" y=\"" + num(kMargin + 12) + "\" font-weight=\"bold\">" +
+           xml_escaped(look.species) + " (smoothed)</text>\n";
+    for (int c = kClasses; c >= 1; --c) {
+        const double y = kMargin + 24 + (kClasses - c) * 22;
+        svg += "<rect x=\"" + num(lx) + "\" y=\"" + num(y) +
+               "\" width=\"30\" height=\"16\" fill=\"" + svg_colour(c) + "\"/>\n";
+        svg += "<text x=\"" + num(lx + 38) + "\" y=\"" + num(y + 13) + "\">" +
+               xml_escaped(class_range("", c, look.scale).substr(1)) + "</text>\n";
+    }
+
+    // Strip chart: raw (grey) and smoothed (black) concentration over the survey's seconds,
+    // reduced to the lowest and highest value in each pixel column so peaks survive.
+    const double sx0 = kMargin, sx1 = kMargin + kMapWidth;
+    svg += "<rect x=\"" + num(sx0) + "\" y=\"" + num(strip_top) + "\" width=\"" + num(sx1 - sx0) +
+           "\" height=\"" + num(kStripHeight) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
+    if (!look.drawn.empty()) {
+        const double t0 = look.drawn.front().first;
+        const double t1 = std::max(static_cast<double>(look.drawn.back().last), t0 + 1);
+        double top = 0;
+        for (const auto& d : look.drawn) {
+            if (std::isfinite(d.conc)) top = std::max(top, static_cast<double>(d.conc));
+            if (std::isfinite(d.smoothed)) top = std::max(top, static_cast<double>(d.smoothed));
+        }
+        if (!(top > 0)) top = 1;
+        auto series = [&](auto value, const char* colour, double width) {
+            const int columns = static_cast<int>(sx1 - sx0);
+            std::vector<std::array<double, 2>> range(static_cast<std::size_t>(columns) + 1,
+                                                     {1e300, -1e300});
+            for (const auto& d : look.drawn) {
+                const double v = value(d);
+                if (!std::isfinite(v)) continue;
+                const int col =
+                    std::clamp(static_cast<int>((d.first - t0) / (t1 - t0) * columns), 0, columns);
+                range[col][0] = std::min(range[col][0], v);
+                range[col][1] = std::max(range[col][1], v);
+            }
+            std::string pts;
+            for (int col = 0; col <= columns; ++col) {
+                if (range[col][0] > range[col][1]) continue;
+                for (double v : {range[col][0], range[col][1]}) {
+                    const double y =
+                        strip_top + kStripHeight - std::clamp(v / top, 0.0, 1.0) * kStripHeight;
+                    pts += num(sx0 + col) + "," + num(y) + " ";
+                }
+            }
+            if (pts.empty()) return;
+            pts.pop_back();
+            svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
+                   "\" stroke-width=\"" + num(width) + "\" points=\"" + pts + "\"/>\n";
+        };
+        series([](const ClassifiedSample& d) { return static_cast<double>(d.conc); }, "#999999", 1);
+        series([](const ClassifiedSample& d) { return static_cast<double>(d.smoothed); }, "#000000",
+               1.5);
+        svg += "<text x=\"" + num(sx1 + 8) + "\" y=\"" + num(strip_top + 12) + "\">" + num(top) +
+               "</text>\n";
+        svg += "<text x=\"" + num(sx1 + 8) + "\" y=\"" + num(strip_top + kStripHeight) +
+               "\">0</text>\n";
+    }
+    svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(strip_top + kStripHeight + 20) + "\">" +
+           xml_escaped(look.species) + " over the survey: raw (grey) and smoothed (black)</text>\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace tool

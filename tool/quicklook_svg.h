@@ -1,0 +1,29 @@
+// A quick-look picture of the run for people without a map program: the route in the plane,
+// each sample's stretch in its class colour, a legend, a scale bar, and under it a strip of
+// raw and smoothed concentration over the time of the survey.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tool/smoothing.h"
+#include "tool/tables.h"
+
+namespace tool {
+
+struct QuickLook {
+    const TrackPoints& points;
+    const std::vector<ClassifiedSample>& drawn;
+    std::string species;
+    float scale;     // top of the colour scale
+    double deg100m;  // degrees of latitude in 100 m, for the scale bar
+};
+
+// The picture as SVG text. It stays a few hundred kilobytes for a full day: what is drawn is
+// simplified to the picture's pixels, never what was computed.
+std::string quicklook_svg(const QuickLook& look);
+
+// "#RRGGBB" of a colour class, the same colour as the KML style.
+std::string svg_colour(int colour_class);
+
+}  // namespace tool

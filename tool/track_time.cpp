@@ -1,0 +1,51 @@
+// Calendar arithmetic through std::chrono, so leap years and month ends need no rules here.
+#include "tool/track_time.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "tool/errors.h"
+
+namespace tool {
+namespace {
+
+using namespace std::chrono;
+
+sys_seconds to_time_point(const TrackStart& s) {
+    const year_month_day date{year{s.year}, month{static_cast<unsigned>(s.month)},
+                              day{static_cast<unsigned>(s.day)}};
+    if (!date.ok() || s.hour < 0 || s.hour > 23 || s.minute < 0 || s.minute > 59 || s.second < 0 ||
+        s.second > 60)
+        throw Fatal("the track's start " + std::to_string(s.year) + "-" + std::to_string(s.month) +
+                    "-" + std::to_string(s.day) + " " + std::to_string(s.hour) + ":" +
+                    std::to_string(s.minute) + ":" + std::to_string(s.second) +
+                    " is not a date and time of day");
+    return sys_days{date} + hours{s.hour} + minutes{s.minute} + seconds{s.second};
+}
+
+}  // namespace
+
+TrackStart shifted(const TrackStart& start, std::int64_t by) {
+    const sys_seconds t = to_time_point(start) + seconds{by};
+    const sys_days day_point = floor<days>(t);
+    const year_month_day date{day_point};
+    const hh_mm_ss<seconds> time{t - day_point};
+    TrackStart s;
+    s.year = static_cast<int>(date.year());
+    s.month = static_cast<std::int32_t>(static_cast<unsigned>(date.month()));
+    s.day = static_cast<std::int32_t>(static_cast<unsigned>(date.day()));
+    s.hour = static_cast<std::int32_t>(time.hours().count());
+    s.minute = static_cast<std::int32_t>(time.minutes().count());
+    s.second = static_cast<std::int32_t>(time.seconds().count());
+    return s;
+}
+
+std::string iso_time(const TrackStart& start, std::int64_t seconds_after) {
+    const TrackStart t = shifted(start, seconds_after);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+}  // namespace tool
