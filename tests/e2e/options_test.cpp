@@ -1,0 +1,268 @@
+// The surveyor's options, end to end: what each adds to the plain run, and that a run without
+// options, or with options that ask for nothing, is the plain run to the byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tool_process.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// Six points 0.01 degrees apart, far more than 100 m: each point smooths to its own sample's
+// value. Readings at seconds 1, 3, 5 and 6 make samples 10 (points 1-2), 20 (points 3-4) and
+// 40 (point 5); the last sample has no window. The maximum is 40, so the classes are 3, 6, 10.
+std::string track(const std::string& id = "20150624-103000") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml>\n<Document>\n<Placemark id=\"" + id +
+           "\">\n<LineString><coordinates>\n-122.00,37.00,1\n-122.01,37.00,2\n-122.02,37.00,3\n"
+           "-122.03,37.00,4\n-122.04,37.00,5\n-122.05,37.00,6\n</coordinates></LineString>\n"
+           "</Placemark>\n</Document>\n</kml>\n";
+}
+
+std::string log(const std::string& date, const std::vector<std::string>& times) {
+    std::string csv = "Date,Start Time,NO2\n";
+    const char* values[] = {"10", "20", "40", "50"};
+    for (std::size_t i = 0; i < times.size(); ++i)
+        csv += date + "," + times[i] + "," + values[i] + "\n";
+    return csv;
+}
+
+const std::vector<std::string> kOnTime{"10:30:01", "10:30:03", "10:30:05", "10:30:06"};
+
+struct Placemark {
+    int sample;
+    const char* conc;
+    const char* smoothed;
+    int colour;
+    std::vector<std::string> points;
+    const char* begin = nullptr;  // TimeSpan, when asked for
+    const char* end = nullptr;
+};
+
+std::string placemarks(const std::vector<Placemark>& marks) {
+    std::vector<std::string> lines;
+    for (const auto& m : marks) {
+        char head[200];
+        std::snprintf(head, sizeof head,
+                      "<Placemark id=\"scan%05d\"><name>Track scan%05d %s %s</name>", m.sample,
+                      m.sample, m.conc, m.smoothed);
+        lines.push_back(head);
+        if (m.begin != nullptr)
+            lines.push_back(std::string("<TimeSpan><begin>") + m.begin + "</begin><end>" + m.end +
+                            "</end></TimeSpan>");
+        char style[100];
+        std::snprintf(style, sizeof style,
+                      "<styleUrl>#color%03d</styleUrl>  <LineString> <coordinates>", m.colour);
+        lines.push_back(style);
+        for (const auto& p : m.points)
+            lines.push_back(p);
+        lines.push_back("</coordinates> </LineString> </Placemark>");
+    }
+    return crlf(lines);
+}
+
+const std::vector<std::string> kPoints1{"-122.00000000,37.00000000,1.000",
+                                        "-122.01000000,37.00000000,2.000"};
+const std::vector<std::string> kPoints2{"-122.02000000,37.00000000,3.000",
+                                        "-122.03000000,37.00000000,4.000"};
+const std::vector<std::string> kPoints3{"-122.04000000,37.00000000,5.000"};
+
+// What follows the ten styles: the placemarks and whatever the options add.
+std::string body(const std::string& kml) {
+    const auto at = kml.rfind("</Style>\r\n");
+    return at == std::string::npos ? "" : kml.substr(at + 10);
+}
+
+class OptionsRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_file(dir / "s.kml", track());
+        write_file(dir / "d.csv", log("06/24/2015", kOnTime));
+    }
+    testing_support::ToolResult run(std::vector<std::string> args) {
+        return run_tool(dir.path(), args);
+    }
+    std::string output() { return read_file(dir / "s_NO2.kml"); }
+    TempDir dir;
+};
+
+TEST_F(OptionsRun, WithoutOptionsThePlainRun) {
+    const auto r = run({"s.kml", "d.csv", "NO2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 3, kPoints1},
+                                          {2, "20.00000", "20.00000", 6, kPoints2},
+                                          {3, "40.00000", "40.00000", 10, kPoints3}}) +
+                                  crlf({"</Document> </kml>"}));
+}
+
+TEST_F(OptionsRun, ALoneDoubleDashChangesNothing) {
+    ASSERT_EQ(run({"s.kml", "d.csv", "NO2"}).status, 0);
+    const std::string plain = output();
+    const auto r = run({"--", "s.kml", "d.csv", "NO2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(output(), plain);
+}
+
+TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with(
+        crlf({" trackhue needs at least 3 command line arguments", " 1. input kml file",
+              " 2. input concentration csv", " 3. target species in csv file",
+              " 4. (optional) inverse averaging freq for concs"})));
+    for (const char* option : {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const auto version = run({"--version", "s.kml"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, crlf({" trackhue 1.0.0"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));
+}
+
+TEST_F(OptionsRun, ABadOptionStopsTheRunBeforeAnyFileIsOpened) {
+    for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon"}) {
+        const auto r = run({"s.kml", "d.csv", "NO2", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_NE(r.err.find("fatal error"), std::string::npos) << bad;
+        EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml")) << bad;
+    }
+}
+
+TEST_F(OptionsRun, OptionsAreNotCountedAsArguments) {
+    // Four positional arguments: the fourth is navg 2, so readings pair up (10+20)/2 and
+    // (40+50)/2 into two samples; only the first has a window (seconds 1 to 4).
+    const auto r = run({"--legend", "s.kml", "d.csv", "--timespan", "NO2", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" total concentrations read: 2 45 30\r\n"), std::string::npos) << r.out;
+    // Two positional arguments and an option: still too few.
+    const auto few = run({"s.kml", "d.csv", "--legend"});
+    EXPECT_EQ(few.status, 1);
+    EXPECT_EQ(few.err, "STOP  too few command line arguments\r\n");
+}
+
+TEST_F(OptionsRun, TimeOffsetMovesTheTrackStartIntoTheInstrumentsClock) {
+    // The instrument's clock runs 90 s ahead: its readings at 10:31:31 ... are the on-time
+    // readings of the plain run.
+    write_file(dir / "d.csv", log("06/24/2015", {"10:31:31", "10:31:33", "10:31:35", "10:31:36"}));
+    const std::string expected = placemarks({{1, "10.00000", "10.00000", 3, kPoints1},
+                                             {2, "20.00000", "20.00000", 6, kPoints2},
+                                             {3, "40.00000", "40.00000", 10, kPoints3}});
+    for (const char* offset : {"--time-offset=90", "--time-offset=00:01:30"}) {
+        const auto r = run({offset, "s.kml", "d.csv", "NO2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(body(output()), expected + crlf({"</Document> </kml>"})) << offset;
+        EXPECT_NE(r.out.find(" instrument clock ahead of the track by (s): 90\r\n"),
+                  std::string::npos);
+        EXPECT_NE(r.out.find(" track start on the instrument's clock: 2015-06-24T10:31:30\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(OptionsRun, TimeOffsetAcrossMidnightMovesTheDateToo) {
+    write_file(dir / "s.kml", track("20150624-235930"));
+    write_file(dir / "d.csv", log("06/25/2015", {"00:00:31", "00:00:33", "00:00:35", "00:00:36"}));
+    const auto plain = run({"s.kml", "d.csv", "NO2"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, "STOP date mismatch\r\n");
+    const auto shifted = run({"s.kml", "d.csv", "NO2", "--time-offset=60"});
+    ASSERT_EQ(shifted.status, 0) << shifted.err;
+    EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 3, kPoints1},
+                                          {2, "20.00000", "20.00000", 6, kPoints2},
+                                          {3, "40.00000", "40.00000", 10, kPoints3}}) +
+                                  crlf({"</Document> </kml>"}));
+}
+
+TEST_F(OptionsRun, ScaleMaxSetsTheClassesAndTheConsoleSaysSo) {
+    // On a scale of 100: 10 is class 2 (0.1 x 100 is not above 10), 20 class 3, 40 class 5.
+    const auto r = run({"s.kml", "d.csv", "NO2", "--scale-max=100"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 2, kPoints1},
+                                          {2, "20.00000", "20.00000", 3, kPoints2},
+                                          {3, "40.00000", "40.00000", 5, kPoints3}}) +
+                                  crlf({"</Document> </kml>"}));
+    EXPECT_NE(r.out.find(" colour scale fixed at: 100\r\n max smoothed concentration: 40\r\n"),
+              std::string::npos)
+        << r.out;
+    // Values at or above 0.9 x VALUE are class 10, also above VALUE itself.
+    const auto low = run({"s.kml", "d.csv", "NO2", "--scale-max=20"});
+    ASSERT_EQ(low.status, 0);
+    EXPECT_NE(output().find("scan00002\"><name>Track scan00002 20.00000 20.00000</name>\r\n"
+                            "<styleUrl>#color010</styleUrl>"),
+              std::string::npos);
+}
+
+TEST_F(OptionsRun, LegendNamesTheRangeOfEachClass) {
+    const auto r = run({"s.kml", "d.csv", "NO2", "--legend"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> legend{"<Folder><name>Legend</name>"};
+    const char* ranges[] = {"36.00000 and above",   "32.00000 to 36.00000", "28.00000 to 32.00000",
+                            "24.00000 to 28.00000", "20.00000 to 24.00000", "16.00000 to 20.00000",
+                            "12.00000 to 16.00000", "8.00000 to 12.00000",  "4.00000 to 8.00000",
+                            "0.00000 to 4.00000"};
+    for (int k = 10; k >= 1; --k) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "<Placemark id=\"legend%03d\"><name>NO2 %s</name><styleUrl>#color%03d"
+                      "</styleUrl></Placemark>",
+                      k, ranges[10 - k], k);
+        legend.push_back(line);
+    }
+    legend.push_back("</Folder>");
+    legend.push_back("</Document> </kml>");
+    const std::string kml = output();
+    EXPECT_TRUE(kml.ends_with(crlf(legend))) << kml;
+}
+
+TEST_F(OptionsRun, TimespanGivesEachStretchItsFirstAndLastSecond) {
+    const auto r = run({"s.kml", "d.csv", "NO2", "--timespan"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        body(output()),
+        placemarks(
+            {{1, "10.00000", "10.00000", 3, kPoints1, "2015-06-24T10:30:01", "2015-06-24T10:30:02"},
+             {2, "20.00000", "20.00000", 6, kPoints2, "2015-06-24T10:30:03", "2015-06-24T10:30:04"},
+             {3, "40.00000", "40.00000", 10, kPoints3, "2015-06-24T10:30:05",
+              "2015-06-24T10:30:05"}}) +
+            crlf({"</Document> </kml>"}));
+}
+
+TEST_F(OptionsRun, SvgIsWrittenBesideTheKmlOrWhereAsked) {
+    ASSERT_EQ(run({"s.kml", "d.csv", "NO2"}).status, 0);
+    const std::string plain = output();
+    const auto r = run({"s.kml", "d.csv", "NO2", "--svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(output(), plain);  // the picture adds nothing to the KML
+    const std::string svg = read_file(dir / "s_NO2.svg");
+    EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
+    // The three classes drawn, in the KML's colours as #RRGGBB.
+    for (const char* colour : {"#006798", "#00FF00", "#CB3400"})
+        EXPECT_NE(svg.find(std::string("stroke=\"") + colour), std::string::npos) << colour;
+    const auto named = run({"s.kml", "d.csv", "NO2", "--svg=look.svg"});
+    ASSERT_EQ(named.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "look.svg"));
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+        const std::string check = "xmllint --noout " + (dir / "look.svg").string();
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+}
+
+TEST_F(OptionsRun, AnOptionNeverHidesAnErrorOfTheRun) {
+    write_file(dir / "d.csv", "Date,Start Time,CO\n06/24/2015,10:30:01,1\n");
+    const auto stop = run({"s.kml", "d.csv", "NO2", "--legend", "--svg", "--timespan"});
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.err, "STOP req index not found\r\n");
+    EXPECT_EQ(output().find("Legend"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.svg"));
+    std::filesystem::remove(dir / "s_NO2.kml");
+    const auto fatal = run({"s.kml", "d.csv", "NO2", "x", "--legend"});
+    EXPECT_EQ(fatal.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));
+}
+
+}  // namespace

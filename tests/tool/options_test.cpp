@@ -1,0 +1,77 @@
+// Command-line options: what is taken out, what stays positional, and what is refused.
+#include "tool/options.h"
+
+#include <gtest/gtest.h>
+
+#include "tool/errors.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(Options, TakenOutWhereverTheyStandAndTheRestKeepsItsOrder) {
+    Args args{"--legend", "a.kml", "--svg", "b.csv", "--time-offset=-90", "NO2", "3", "--"};
+    const tool::Options o = tool::take_options(args);
+    EXPECT_EQ(args, (Args{"a.kml", "b.csv", "NO2", "3"}));
+    EXPECT_TRUE(o.legend);
+    ASSERT_TRUE(o.svg.has_value());
+    EXPECT_EQ(*o.svg, "");
+    EXPECT_EQ(o.time_offset, -90);
+    EXPECT_FALSE(o.timespan);
+}
+
+TEST(Options, ALoneDoubleDashEndsThemAndSingleDashesArePositional) {
+    Args args{"a.kml", "--", "--legend", "-3", "-"};
+    const tool::Options o = tool::take_options(args);
+    EXPECT_FALSE(o.legend);
+    EXPECT_EQ(args, (Args{"a.kml", "--legend", "-3", "-"}));
+}
+
+TEST(Options, RunsWithoutOptionsKeepEveryArgument) {
+    Args args{"a.kml", "b.csv", "NO2", "x", "y"};
+    const Args before = args;
+    tool::take_options(args);
+    EXPECT_EQ(args, before);
+}
+
+TEST(Options, BadOptionsAreRefused) {
+    const struct {
+        const char* arg;
+        const char* why;
+    } cases[] = {
+        {"--colour", "unknown option"},           {"--legend=yes", "a flag takes no value"},
+        {"--scale-max", "a value is needed"},     {"--scale-max=", "an empty value"},
+        {"--scale-max=0", "zero is no scale"},    {"--scale-max=-5", "negative"},
+        {"--scale-max=nan", "not a number"},      {"--scale-max=inf", "not finite"},
+        {"--scale-max=12ppb", "trailing text"},   {"--time-offset", "a value is needed"},
+        {"--time-offset=1:30", "needs HH:MM:SS"}, {"--time-offset=00:60:00", "minutes past 59"},
+        {"--time-offset=ten", "not a number"},    {"--time-offset=99999999", "more than a year"},
+    };
+    for (const auto& c : cases) {
+        Args args{"a.kml", c.arg, "b.csv", "NO2"};
+        EXPECT_THROW(tool::take_options(args), tool::Fatal) << c.arg << ": " << c.why;
+    }
+}
+
+TEST(Options, ClockOffsetsAreSecondsOrHoursMinutesSeconds) {
+    const struct {
+        const char* text;
+        std::optional<std::int32_t> seconds;
+    } cases[] = {
+        {"90", 90},
+        {"-90", -90},
+        {"+5", 5},
+        {"00:01:30", 90},
+        {"-01:00:00", -3600},
+        {"25:00:00", 90000},
+        {"0", 0},
+        {"1.5", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"00:1:30", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tool::parse_offset(c.text), c.seconds) << c.text;
+}
+
+}  // namespace
