@@ -10,6 +10,7 @@
 
 #include "tool/legend.h"
 #include "tool/styles.h"
+#include "tool/track_time.h"
 
 namespace tool {
 namespace {
@@ -139,7 +140,12 @@ std::string quicklook_svg(const QuickLook& look) {
         const double y = kMargin + f.height + 25;
         svg += "<g stroke=\"#000000\" stroke-width=\"2\"><line x1=\"" + num(kMargin) + "\" y1=\"" +
                num(y) + "\" x2=\"" + num(kMargin + px) + "\" y2=\"" + num(y) + "\"/></g>\n";
-        const std::string label = bar >= 1000 ? num(bar / 1000) + " km" : num(bar) + " m";
+        const auto round = [](double v) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", v);
+            return std::string(text);
+        };
+        const std::string label = bar >= 1000 ? round(bar / 1000) + " km" : round(bar) + " m";
         svg += "<text x=\"" + num(kMargin + px + 8) + "\" y=\"" + num(y + 4) + "\">" + label +
                "</text>\n";
     }
@@ -203,6 +209,12 @@ std::string quicklook_svg(const QuickLook& look) {
                "</text>\n";
         svg += "<text x=\"" + num(sx1 + 8) + "\" y=\"" + num(strip_top + kStripHeight) +
                "\">0</text>\n";
+        // The survey's first and last second under the strip.
+        const double label_y = strip_top + kStripHeight + 38;
+        svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(label_y) + "\">" +
+               iso_time(look.start, static_cast<std::int64_t>(t0)) + "</text>\n";
+        svg += "<text x=\"" + num(sx1) + "\" y=\"" + num(label_y) + "\" text-anchor=\"end\">" +
+               iso_time(look.start, static_cast<std::int64_t>(t1)) + "</text>\n";
     }
     svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(strip_top + kStripHeight + 20) + "\">" +
            xml_escaped(look.species) + " over the survey: raw (grey) and smoothed (black)</text>\n";

@@ -17,6 +17,7 @@ struct QuickLook {
     std::string species;
     float scale;     // top of the colour scale
     double deg100m;  // degrees of latitude in 100 m, for the scale bar
+    const TrackStart& start;
 };
 
 // The picture as SVG text. It stays a few hundred kilobytes for a full day: what is drawn is

@@ -126,7 +126,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         console.say("quick-look picture: ", svg_name);
         OutputFile picture;
         picture.create(svg_name);
-        picture.buffer() += quicklook_svg({points, drawn, species, scale, deg100m});
+        picture.buffer() += quicklook_svg({points, drawn, species, scale, deg100m, tables->start});
         picture.close();
     }
 }
