@@ -34,17 +34,12 @@ struct AlbersCone {
 // One set of constants for both directions, so that a point sent forward and back meets the same
 // cone. Equal parallels give n = 0/0, and the non-number then reaches every output.
 AlbersCone albers_cone(float phi1, float phi2, float phi0, double a, double e) {
-    const double p1 = detail::to_radians(phi1);
-    const double p2 = detail::to_radians(phi2);
-    const double p0 = detail::to_radians(phi0);
-    const double e2 = e * e;
-    const double m1 = detail::parallel_radius(p1, e2);
-    const double m2 = detail::parallel_radius(p2, e2);
-    const double q1 = authalic_q(p1, e);
-    const double q2 = authalic_q(p2, e);
-    const double n = (m1 * m1 - m2 * m2) / (q2 - q1);
-    const double k = m1 * m1 + n * q1;
-    return {n, k, a * std::sqrt(k - n * authalic_q(p0, e)) / n};
+    const detail::ConeParallels c = detail::cone_parallels(phi1, phi2, phi0, e);
+    const double q1 = authalic_q(c.phi1, e);
+    const double q2 = authalic_q(c.phi2, e);
+    const double n = (c.m1 * c.m1 - c.m2 * c.m2) / (q2 - q1);
+    const double k = c.m1 * c.m1 + n * q1;
+    return {n, k, a * std::sqrt(k - n * authalic_q(c.phi0, e)) / n};
 }
 
 // The ellipsoidal inverse shows each pass of its latitude search on the console, so that a user
@@ -83,10 +78,7 @@ void ll2alb(float phi, float lam, float phi1, float phi2, float phi0, float lam0
     const AlbersCone cone = albers_cone(phi1, phi2, phi0, a, e);
     const double rho =
         a * std::sqrt(cone.k - cone.n * authalic_q(detail::to_radians(phi), e)) / cone.n;
-    // The longitude difference is used as it comes: a caller's sign convention for longitudes
-    // only has to agree between the point and lam0.
-    const double theta = cone.n * (detail::to_radians(lam) - detail::to_radians(lam0));
-    detail::cone_to_plane(rho, theta, cone.rho0, x, y);
+    detail::cone_to_plane(rho, cone.n, lam, lam0, cone.rho0, x, y);
 }
 
 void alb2ll(float phi1, float phi2, float phi0, float lam0, double x, double y, float& phi,
@@ -96,8 +88,7 @@ void alb2ll(float phi1, float phi2, float phi0, float lam0, double x, double y, 
     const double q = (cone.k - p.rho * p.rho * (cone.n * cone.n) / (a * a)) / cone.n;
     // On the sphere q = 2 sin phi inverts in closed form.
     const double latitude = e <= 0.0 ? std::asin(q / 2.0) : latitude_from_q(q, e);
-    phi = static_cast<float>(detail::to_degrees(latitude));
-    lam = static_cast<float>(detail::to_degrees(p.theta / cone.n + detail::to_radians(lam0)));
+    detail::cone_to_angles(latitude, p, cone.n, lam0, phi, lam);
 }
 
 }  // namespace coord2
