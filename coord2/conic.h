@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "angle.h"
+
 namespace coord2::detail {
 
 // Radius of the parallel at latitude phi (radians) divided by a (PP 1395 eq. 14-15).
@@ -13,9 +15,27 @@ inline double parallel_radius(double phi, double e2) {
     return std::cos(phi) / std::sqrt(1.0 - e2 * s * s);
 }
 
-// From the cone to the plane. The origin is the point at rho0 on the central meridian, so that
-// it lands on x = 0, y = 0 without any false easting or northing.
-inline void cone_to_plane(double rho, double theta, double rho0, double& x, double& y) {
+// Where both cones start: the standard parallels and the latitude of origin in radians, and the
+// radii of the two standard parallels.
+struct ConeParallels {
+    double phi1, phi2, phi0;
+    double m1, m2;
+};
+
+inline ConeParallels cone_parallels(float phi1, float phi2, float phi0, double e) {
+    const double p1 = to_radians(phi1);
+    const double p2 = to_radians(phi2);
+    const double e2 = e * e;
+    return {p1, p2, to_radians(phi0), parallel_radius(p1, e2), parallel_radius(p2, e2)};
+}
+
+// From the cone to the plane. The longitude difference is used as it comes, not reduced into
+// +-180: a caller's sign convention for longitudes only has to agree between the point and lam0.
+// The origin is the point at rho0 on the central meridian, so that it lands on x = 0, y = 0
+// without any false easting or northing.
+inline void cone_to_plane(double rho, double n, float lam, float lam0, double rho0, double& x,
+                          double& y) {
+    const double theta = n * (to_radians(lam) - to_radians(lam0));
     x = rho * std::sin(theta);
     y = rho0 - rho * std::cos(theta);
 }
@@ -34,6 +54,14 @@ inline ConePoint plane_to_cone(double x, double y, double rho0, double n) {
     double theta = 0.0;
     if (rho != 0.0) theta = n >= 0.0 ? std::atan2(x, dy) : std::atan2(-x, -dy);
     return {rho, theta};
+}
+
+// Back to single-precision degrees; the longitude comes in the sense of the lam0 given, and is
+// not reduced into any range.
+inline void cone_to_angles(double latitude, const ConePoint& p, double n, float lam0, float& phi,
+                           float& lam) {
+    phi = static_cast<float>(to_degrees(latitude));
+    lam = static_cast<float>(to_degrees(p.theta / n + to_radians(lam0)));
 }
 
 // Fixed-point iteration on the latitude, as both conic inverses do it: it stops when a pass

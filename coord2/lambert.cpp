@@ -12,11 +12,16 @@ namespace {
 
 using detail::pi;
 
-// The ratio the cone is built on (PP 1395 eq. 15-9): tan(pi/4 - phi/2) corrected for the
-// ellipsoid. With e = 0 the correction is 1 and t is the sphere's.
-double conformal_t(double phi, double e) {
+// [(1 - e sin phi) / (1 + e sin phi)]^(e/2): what turns the sphere's tan(pi/4 - phi/2) into the
+// ellipsoid's t, forward and in the inverse's iteration alike. It is 1 on a sphere (e = 0).
+double ellipsoid_factor(double phi, double e) {
     const double es = e * std::sin(phi);
-    return std::tan(pi / 4.0 - phi / 2.0) / std::pow((1.0 - es) / (1.0 + es), e / 2.0);
+    return std::pow((1.0 - es) / (1.0 + es), e / 2.0);
+}
+
+// The ratio the cone is built on (PP 1395 eq. 15-9).
+double conformal_t(double phi, double e) {
+    return std::tan(pi / 4.0 - phi / 2.0) / ellipsoid_factor(phi, e);
 }
 
 struct LambertCone {
@@ -29,20 +34,14 @@ struct LambertCone {
 // sent forward and back meets the same cone. Equal parallels give n = 0/0, and the non-number
 // then reaches every output.
 LambertCone lambert_cone(float phi1, float phi2, float phi0, double a, double e) {
-    const double p1 = detail::to_radians(phi1);
-    const double p2 = detail::to_radians(phi2);
-    const double p0 = detail::to_radians(phi0);
-    const double e2 = e * e;
-    const double m1 = detail::parallel_radius(p1, e2);
-    const double m2 = detail::parallel_radius(p2, e2);
-    const double t1 = conformal_t(p1, e);
-    const double t2 = conformal_t(p2, e);
-    const double t0 = conformal_t(p0, e);
+    const detail::ConeParallels c = detail::cone_parallels(phi1, phi2, phi0, e);
+    const double t1 = conformal_t(c.phi1, e);
+    const double t2 = conformal_t(c.phi2, e);
     // The logarithm of each quotient rather than a difference of logarithms: it keeps its
     // digits when the two parallels lie close together.
-    const double n = std::log(m1 / m2) / std::log(t1 / t2);
-    const double f = m1 / (n * std::pow(t1, n));
-    return {n, f, a * f * std::pow(t0, n)};
+    const double n = std::log(c.m1 / c.m2) / std::log(t1 / t2);
+    const double f = c.m1 / (n * std::pow(t1, n));
+    return {n, f, a * f * std::pow(conformal_t(c.phi0, e), n)};
 }
 
 }  // namespace
@@ -51,10 +50,7 @@ void ll2lam(float phi1, float phi2, float phi0, float lam0, float phi, float lam
             double& y, double a, double e) {
     const LambertCone cone = lambert_cone(phi1, phi2, phi0, a, e);
     const double rho = a * cone.f * std::pow(conformal_t(detail::to_radians(phi), e), cone.n);
-    // The longitude difference is used as it comes: a caller's sign convention for longitudes
-    // only has to agree between the point and lam0.
-    const double theta = cone.n * (detail::to_radians(lam) - detail::to_radians(lam0));
-    detail::cone_to_plane(rho, theta, cone.rho0, x, y);
+    detail::cone_to_plane(rho, cone.n, lam, lam0, cone.rho0, x, y);
 }
 
 void lam2ll(float phi1, float phi2, float phi0, float lam0, double x, double y, float& phi,
@@ -64,13 +60,10 @@ void lam2ll(float phi1, float phi2, float phi0, float lam0, double x, double y, 
     const double t = std::pow(p.rho / (a * cone.f), 1.0 / cone.n);
     // PP 1395 eq. 7-9 seeded with the sphere's latitude; on a sphere the first pass already
     // gives back its input.
-    const double latitude =
-        detail::iterate_latitude(pi / 2.0 - 2.0 * std::atan(t), [&](double lat) {
-            const double es = e * std::sin(lat);
-            return pi / 2.0 - 2.0 * std::atan(t * std::pow((1.0 - es) / (1.0 + es), e / 2.0));
-        });
-    phi = static_cast<float>(detail::to_degrees(latitude));
-    lam = static_cast<float>(detail::to_degrees(p.theta / cone.n + detail::to_radians(lam0)));
+    const double latitude = detail::iterate_latitude(
+        pi / 2.0 - 2.0 * std::atan(t),
+        [&](double lat) { return pi / 2.0 - 2.0 * std::atan(t * ellipsoid_factor(lat, e)); });
+    detail::cone_to_angles(latitude, p, cone.n, lam0, phi, lam);
 }
 
 }  // namespace coord2

@@ -1,0 +1,240 @@
+// coord2 against an independent implementation: the cct tool of PROJ projects the same grid of
+// points on the same Clarke 1866 ellipsoid, both directions. The largest differences are
+// printed and recorded as test properties. Without cct installed the tests report themselves
+// skipped rather than passing unseen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "coord2/coord2.h"
+
+namespace {
+
+// Clarke 1866 as PROJ knows it; e is derived from the very figures PROJ is given.
+constexpr double clarke_a = 6378206.4;
+constexpr double clarke_rf = 294.978698213898;
+const double clarke_e = std::sqrt((2.0 - 1.0 / clarke_rf) / clarke_rf);
+const std::string clarke = " +a=6378206.4 +rf=294.978698213898";
+
+struct Pair {
+    double u, v;  // longitude and latitude in degrees, or x and y in metres
+};
+
+// Runs cct over the points, one process for the whole grid. Each double is written with 17
+// digits, so PROJ reads exactly the value coord2 was given.
+std::vector<Pair> run_cct(const std::string& options, const std::vector<Pair>& in) {
+    char path[] = "/tmp/coord2-cct-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot create a temporary file for cct's input";
+        return {};
+    }
+    std::FILE* input = fdopen(fd, "w");
+    for (const Pair& p : in)
+        std::fprintf(input, "%.17g %.17g\n", p.u, p.v);
+    std::fclose(input);
+
+    const std::string command = "cct -z 0 -t 0 -d 12 " + options + " < " + path;
+    std::vector<Pair> out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        Pair p{};
+        double z = 0.0, t = 0.0;
+        while (std::fscanf(pipe, "%lf %lf %lf %lf", &p.u, &p.v, &z, &t) == 4)
+            out.push_back(p);
+        EXPECT_EQ(pclose(pipe), 0) << command;
+    }
+    unlink(path);
+    EXPECT_EQ(out.size(), in.size()) << command;
+    out.resize(in.size(), Pair{NAN, NAN});
+    return out;
+}
+
+bool have_cct() {
+    return std::system("command -v cct >/dev/null 2>&1") == 0;
+}
+
+// Half the spacing of single-precision numbers at v: the most that rounding a double result
+// to float may move it.
+double half_float_step(float v) {
+    return 0.5 * (std::nextafter(std::fabs(v), INFINITY) - std::fabs(v));
+}
+
+// The largest difference seen in one projection and direction, with where it was seen.
+struct Largest {
+    double value = 0.0;
+    Pair where{};
+    void see(double d, Pair p) {
+        if (!(d <= value)) value = d, where = p;  // a non-number must show, not hide
+    }
+};
+
+void report(const std::string& key, const Largest& l, const char* unit) {
+    testing::Test::RecordProperty(key, std::to_string(l.value));
+    std::printf("[ PROJ     ] %-26s largest difference %.3e %s at (%.6f, %.6f)\n", key.c_str(),
+                l.value, unit, l.where.u, l.where.v);
+}
+
+struct ProjOracle : testing::Test {
+    void SetUp() override {
+        if (!have_cct()) GTEST_SKIP() << "PROJ's cct is not installed (Debian package proj-bin)";
+    }
+};
+
+// A conic's parameters, the area it is meant for, and how each library is called.
+struct ConicCase {
+    const char* name;
+    const char* proj;  // +proj= value
+    float phi1, phi2, phi0, lam0;
+    float lat_from, lat_to, lon_from, lon_to;  // grid, 2.5 degrees apart
+};
+
+using Forward = std::function<void(const ConicCase&, float, float, double&, double&)>;
+using Inverse = std::function<void(const ConicCase&, double, double, float&, float&)>;
+
+// Forward: both libraries project the same single-precision angles. Back: both invert the plane
+// point coord2 produced; coord2 rounds to float, so each angle may differ by half a float step
+// besides the algorithms' own difference.
+void compare_conic(const ConicCase& c, const Forward& forward, const Inverse& inverse,
+                   double metres, double degrees) {
+    SCOPED_TRACE(c.name);
+    std::vector<Pair> grid, plane;
+    for (float lat = c.lat_from; lat <= c.lat_to; lat += 2.5f) {
+        for (float lon = c.lon_from; lon <= c.lon_to; lon += 2.5f) {
+            double x = 0.0, y = 0.0;
+            forward(c, lat, lon, x, y);
+            grid.push_back({lon, lat});
+            plane.push_back({x, y});
+        }
+    }
+    char params[160];
+    std::snprintf(params, sizeof params,
+                  "+proj=%s +lat_1=%.9g +lat_2=%.9g +lat_0=%.9g +lon_0=%.9g +x_0=0 +y_0=0", c.proj,
+                  c.phi1, c.phi2, c.phi0, c.lam0);
+    const std::vector<Pair> proj_plane = run_cct(params + clarke, grid);
+    const std::vector<Pair> proj_grid = run_cct("-I " + std::string(params) + clarke, plane);
+
+    Largest forth, back;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const double d = std::max(std::fabs(plane[i].u - proj_plane[i].u),
+                                  std::fabs(plane[i].v - proj_plane[i].v));
+        EXPECT_LE(d, metres) << "at " << grid[i].v << ", " << grid[i].u;
+        forth.see(d, grid[i]);
+
+        float lat = 0.0f, lon = 0.0f;
+        inverse(c, plane[i].u, plane[i].v, lat, lon);
+        const double dlat = std::fabs(lat - proj_grid[i].v);
+        const double dlon = std::fabs(lon - proj_grid[i].u);
+        EXPECT_LE(dlat, half_float_step(lat) + degrees) << "at " << grid[i].v << ", " << grid[i].u;
+        EXPECT_LE(dlon, half_float_step(lon) + degrees) << "at " << grid[i].v << ", " << grid[i].u;
+        back.see(std::max(dlat, dlon), grid[i]);
+    }
+    report(std::string(c.name) + " forward", forth, "m");
+    report(std::string(c.name) + " inverse", back, "deg");
+}
+
+// The conics agree with PROJ to a fraction of a millimetre: what is left is coord2's ten-decimal
+// pi, which scales every angle by 1 - 3e-11 (a third of a millimetre at most on these grids).
+// Back in degrees, nothing beyond coord2's rounding to float except 1e-9 degrees (0.1 mm).
+constexpr double conic_metres = 0.0005;
+constexpr double conic_degrees = 1e-9;
+
+TEST_F(ProjOracle, LambertConformalConic) {
+    const ConicCase cases[] = {
+        {"lcc north", "lcc", 33.0f, 45.0f, 23.0f, -96.0f, 20.0f, 55.0f, -130.0f, -65.0f},
+        {"lcc south", "lcc", -30.0f, -60.0f, -37.0f, 150.0f, -65.0f, -20.0f, 120.0f, 180.0f},
+    };
+    for (const ConicCase& c : cases) {
+        compare_conic(
+            c,
+            [](const ConicCase& k, float lat, float lon, double& x, double& y) {
+                coord2::ll2lam(k.phi1, k.phi2, k.phi0, k.lam0, lat, lon, x, y, clarke_a, clarke_e);
+            },
+            [](const ConicCase& k, double x, double y, float& lat, float& lon) {
+                coord2::lam2ll(k.phi1, k.phi2, k.phi0, k.lam0, x, y, lat, lon, clarke_a, clarke_e);
+            },
+            conic_metres, conic_degrees);
+    }
+}
+
+TEST_F(ProjOracle, AlbersEqualAreaConic) {
+    const ConicCase cases[] = {
+        {"aea north", "aea", 29.5f, 45.5f, 23.0f, -96.0f, 20.0f, 55.0f, -130.0f, -65.0f},
+        {"aea south", "aea", -29.5f, -45.5f, -23.0f, 150.0f, -50.0f, -10.0f, 120.0f, 180.0f},
+    };
+    for (const ConicCase& c : cases) {
+        compare_conic(
+            c,
+            [](const ConicCase& k, float lat, float lon, double& x, double& y) {
+                coord2::ll2alb(lat, lon, k.phi1, k.phi2, k.phi0, k.lam0, x, y, clarke_a, clarke_e);
+            },
+            [](const ConicCase& k, double x, double y, float& lat, float& lon) {
+                // The iteration lines of the inverse would bury the report.
+                testing::internal::CaptureStdout();
+                coord2::alb2ll(k.phi1, k.phi2, k.phi0, k.lam0, x, y, lat, lon, clarke_a, clarke_e);
+                testing::internal::GetCapturedStdout();
+            },
+            conic_metres, conic_degrees);
+    }
+}
+
+// UTM in zones of both hemispheres and on both sides of Greenwich, from 80 S to 84 N, out to 3
+// degrees either side of the central meridian. The single-precision series holds to a metre or
+// two there: its pi, one float step short, shrinks every angle by 7.6e-8 of itself (0.7 m of
+// meridian at 80 degrees); a longitude of 150 to 180 degrees in float radians is only good to
+// 1.2e-7 radians (0.8 m); a northing above 8400 km only to the half metre. The way back is
+// compared on the ground, as metres of meridian and of parallel.
+constexpr double utm_metres = 2.0;
+
+TEST_F(ProjOracle, UniversalTransverseMercator) {
+    const std::int32_t zones[] = {1, 18, 33, 56};
+    Largest forth, back, back_degrees;
+    for (std::int32_t zone : zones) {
+        SCOPED_TRACE(zone);
+        const float lam0 = static_cast<float>(6 * zone - 183);
+        std::vector<Pair> grid, plane;
+        for (float lat = -80.0f; lat <= 84.0f; lat += 4.0f) {
+            for (float lon = lam0 - 3.0f; lon <= lam0 + 3.0f; lon += 0.75f) {
+                std::int32_t z = zone;
+                float x = 0.0f, y = 0.0f;
+                coord2::ll2utm(lat, lon, z, x, y, 1, 0, clarke_a, clarke_e);
+                grid.push_back({lon, lat});
+                plane.push_back({x, y});
+            }
+        }
+        const std::string params = "+proj=utm +zone=" + std::to_string(zone) + clarke;
+        const std::vector<Pair> proj_plane = run_cct(params, grid);
+        const std::vector<Pair> proj_grid = run_cct("-I " + params, plane);
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            const double d = std::max(std::fabs(plane[i].u - proj_plane[i].u),
+                                      std::fabs(plane[i].v - proj_plane[i].v));
+            EXPECT_LE(d, utm_metres) << "at " << grid[i].v << ", " << grid[i].u;
+            forth.see(d, grid[i]);
+
+            float lat = 0.0f, lon = 0.0f;
+            coord2::utm2ll(zone, static_cast<float>(plane[i].u), static_cast<float>(plane[i].v),
+                           lat, lon, clarke_a, clarke_e);
+            const double dlat = std::fabs(lat - proj_grid[i].v);
+            const double dlon = std::fabs(lon - proj_grid[i].u);
+            const double metre_per_degree = clarke_a * std::numbers::pi / 180.0;
+            const double ground =
+                std::max(dlat, dlon * std::cos(grid[i].v * std::numbers::pi / 180.0)) *
+                metre_per_degree;
+            EXPECT_LE(ground, utm_metres) << "at " << grid[i].v << ", " << grid[i].u;
+            back.see(ground, grid[i]);
+            back_degrees.see(std::max(dlat, dlon), grid[i]);
+        }
+    }
+    report("utm forward", forth, "m");
+    report("utm inverse", back, "m on the ground");
+    report("utm inverse (angles)", back_degrees, "deg");
+}
+
+}  // namespace
