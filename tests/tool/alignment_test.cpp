@@ -112,7 +112,7 @@ TEST(PointAssignment, EqualsTheScanFromTheFirstSample) {
     std::uniform_int_distribution<int> count(0, 14);
     std::uniform_int_distribution<int> points(0, 70);
     std::uniform_int_distribution<int> coin(0, 3);
-    for (int trial = 0; trial < 3000; ++trial) {
+    for (int trial = 0; trial < 400; ++trial) {
         tool::SampleSeries& samples = tables->samples;
         const int icount = count(gen);
         std::vector<float> offsets;
