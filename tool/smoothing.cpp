@@ -135,6 +135,12 @@ float Smoother::grid_value(std::int32_t k) {
         return whole_set_value();
     const double u = (xk - xmin_) / cell_;
     const double v = (yk - ymin_) / cell_;
+    // A point so far from the corner that its distance overflows may still lie within r of
+    // the far side of the sampled points (the track's span itself being finite): only the scan
+    // can tell.
+    if (!std::isfinite(u) || !std::isfinite(v))
+        return smooth_conc(k, points_.ncoord, r, points_.xlon.data(), points_.ylat.data(),
+                           samples_.icount, samples_.conc.data(), points_.jconc.data());
     if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return 0.0f;
     const auto cx = static_cast<std::int64_t>(std::floor(u));
     const auto cy = static_cast<std::int64_t>(std::floor(v));

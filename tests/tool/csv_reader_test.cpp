@@ -1,0 +1,437 @@
+// The instrument log reader on small logs written to a temporary folder: which columns it
+// takes, how it reads dates and times, which readings it drops, how it averages, and what it
+// reports at the end.
+#include "tool/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tool/errors.h"
+#include "tool_process.h"
+
+namespace {
+
+using testing_support::crlf;
+
+// The track of every log here started on 2 January 2020 at 10:00:00.
+constexpr tool::TrackStart kStart{2020, 1, 2, 10, 0, 0};
+
+class LogTest : public ::testing::Test {
+  protected:
+    // Writes the log and reads it; what it throws goes to the caller.
+    void read(const std::string& log, const std::string& species = "NO2", std::int32_t navg = 1) {
+        testing_support::write_file(name_, log);
+        tool::read_samples(name_, species, navg, kStart, tables_->field1, tables_->samples,
+                           console_);
+    }
+    // The console as the reader leaves it: its first line names the log.
+    std::string console(const std::vector<std::string>& after_name) const {
+        std::vector<std::string> lines{" reading from input file **" + name_ + "**"};
+        lines.insert(lines.end(), after_name.begin(), after_name.end());
+        return crlf(lines);
+    }
+    const tool::SampleSeries& samples() const { return tables_->samples; }
+    const std::string& kept() const { return console_.kept(); }
+
+    testing_support::TempDir dir_;
+    std::string name_ = (dir_ / "log.csv").string();
+    std::unique_ptr<tool::Tables> tables_ = std::make_unique<tool::Tables>();
+    tool::Console console_{nullptr};
+};
+
+std::string summary(const std::string& values) {
+    return " total concentrations read: " + values;
+}
+const std::string kReset = " resetting conc_max to 0.5 ug/m3";
+
+// ---- Columns ---------------------------------------------------------------------------------
+
+TEST_F(LogTest, ColumnsAreFoundByTheirExactTitles) {
+    struct Case {
+        const char* why;
+        std::string species;
+        std::string log;
+        float value;   // conc(1)
+        float offset;  // iconc(1)
+    };
+    const std::vector<Case> cases = {
+        {"plain date and time columns", "NO2", "Date,Start Time,NO2\n01/02/2020,10:00:05,7\n", 7,
+         5},
+        {"the other date and time titles", "NO2",
+         "NO2,Time local (hh:mm:ss),Date local (yyyy/MM/dd)\n3,10:00:06,01/02/2020\n", 3, 6},
+        {"trailing blanks of a title are ignored, leading ones are no part of it", "NO2",
+         "  Date  ,  Start Time ,   NO2   \n01/02/2020,10:00:07,4\n", 4, 7},
+        {"the species argument loses its trailing blanks", "NO2   ",
+         "Date,Start Time,NO2\n01/02/2020,10:00:08,5\n", 5, 8},
+        {"the last of two date columns wins", "NO2",
+         "Date,Date local (yyyy/MM/dd),Start Time,NO2\n99/99/9999,01/02/2020,10:00:09,6\n", 6, 9},
+        {"the last of two species columns wins", "NO2",
+         "Date,Start Time,NO2,NO2\n01/02/2020,10:00:10,1,2\n", 2, 10},
+        {"a TimeStamp wins over date and time columns", "NO2",
+         "Date,Start Time,TimeStamp,NO2\n12/31/1999,23:59:59,02/01/2020 10:00:11.0,8\n", 8, 11},
+        {"the species goes first: a species named TimeStamp hides the TimeStamp column",
+         "TimeStamp", "Date,Start Time,TimeStamp\n01/02/2020,10:00:12,9\n", 9, 12},
+        {"a species named Date takes the column before the date test", "Date",
+         "Date,TimeStamp\n2.5,02/01/2020 10:00:13.0\n", 2.5f, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tables_ = std::make_unique<tool::Tables>();
+        ASSERT_NO_THROW(read(c.log, c.species));
+        EXPECT_EQ(samples().icount, 1);
+        EXPECT_EQ(samples().conc[1], c.value);
+        EXPECT_EQ(samples().iconc[1], c.offset);
+    }
+}
+
+TEST_F(LogTest, MissingColumnsStopWithTheirNumbers) {
+    struct Case {
+        const char* why;
+        std::string species;
+        std::string titles;
+        std::string numbers;  // tspec, idate, itime
+    };
+    const std::vector<Case> cases = {
+        {"a date column but neither time nor TimeStamp", "NO2", "Date,Status,NO2", "3 1 0"},
+        {"no species column", "NO2", "Date,Start Time,CO", "0 1 2"},
+        {"titles differ in case", "NO2", "date,Start Time,TIMESTAMP,NO2", "4 0 2"},
+        {"the species title differs in case", "no2", "Date,Start Time,NO2", "0 1 2"},
+        {"a species named like the TimeStamp takes it", "TimeStamp", "Date,TimeStamp", "2 1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tool::Console quiet(nullptr);
+        testing_support::write_file(name_, c.titles + "\n01/02/2020,10:00:01,1\n");
+        EXPECT_THROW(
+            {
+                try {
+                    tool::read_samples(name_, c.species, 1, kStart, tables_->field1,
+                                       tables_->samples, quiet);
+                } catch (const tool::Stop& stop) {
+                    EXPECT_STREQ(stop.what(), "req index not found");
+                    throw;
+                }
+            },
+            tool::Stop);
+        EXPECT_EQ(quiet.kept(),
+                  console({" i_error 0", " req index not found tspec,date,time: " + c.numbers}));
+    }
+}
+
+TEST_F(LogTest, InstrumentErrorsColumnIsReported) {
+    read("Date,Start Time,NO2,Instrument Errors\n01/02/2020,10:00:01,1,Normal\n");
+    EXPECT_EQ(kept(), console({" i_error 4", summary("1 1 1"), kReset}));
+}
+
+// ---- Dates and times ---------------------------------------------------------------------------
+
+TEST_F(LogTest, DatesAndTimesInTheirForms) {
+    struct Case {
+        const char* why;
+        std::string log;
+        std::vector<float> offsets;  // iconc of each completed sample
+    };
+    const std::string dt = "Date,Start Time,NO2\n";
+    const std::string ts = "TimeStamp,NO2\n";
+    const std::vector<Case> cases = {
+        {"a date column is month first", dt + "01/02/2020,10:00:05,1\n", {5}},
+        {"date pieces may be cut at - : _ too", dt + "01-02_2020,10_01:05,1\n", {65}},
+        {"pieces of one character", dt + "1/2/2020,10:0:5,1\n", {5}},
+        {"a TimeStamp is day first, its fraction read and dropped",
+         ts + "02/01/2020 13:04:05.250,1\n",
+         {3 * 3600 + 4 * 60 + 5}},
+        {"a fraction of one character still makes seven pieces",
+         ts + "02/01/2020 10:00:09.5,1\n",
+         {9}},
+        {"four pieces take the time and keep the date",
+         ts + "02/01/2020 10:00:01.0,1\n10:00:07.0,1\n",
+         {1, 7}},
+        {"six pieces keep the previous row's date and time",
+         ts + "02/01/2020 10:00:03.0,1\n02/01/2020 10:00:09,1\n",
+         {3, 3}},
+        {"four pieces before any date take the track's date", ts + "10:00:04.0,1\n", {4}},
+        {"a time before the track start gives a negative offset",
+         dt + "01/02/2020,09:59:00,1\n",
+         {-60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tables_ = std::make_unique<tool::Tables>();
+        ASSERT_NO_THROW(read(c.log));
+        ASSERT_EQ(samples().icount, static_cast<std::int32_t>(c.offsets.size()));
+        for (std::size_t k = 0; k < c.offsets.size(); ++k)
+            EXPECT_EQ(samples().iconc[k + 1], c.offsets[k]) << "sample " << k + 1;
+    }
+}
+
+TEST_F(LogTest, DatePiecesNotSuppliedKeepTheTextOfEarlierSplits) {
+    // The short date "01/02" leaves piece 3 as the time split of the row before left it: the
+    // seconds "05", so the year reads 5 and the check stops the run.
+    EXPECT_THROW(read("Date,Start Time,NO2\n01/02/2020,10:00:05,1\n01/02,10:00:06,1\n"),
+                 tool::Stop);
+    EXPECT_EQ(kept(), console({" i_error 0", " date mismatch", " kml date: 2020 1 2",
+                               " conc date: 5 1 2"}));
+}
+
+TEST_F(LogTest, UnreadableDateOrTimePiecesAreFatal) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a time with a fraction in a time column",
+         "Date,Start Time,NO2\n01/02/2020,13:04:05.250,1\n"},
+        {"a TimeStamp whose seventh piece is a word", "TimeStamp,NO2\n02/01/2020 01:04:05 PM,1\n"},
+        {"an empty date piece never set before", "Date,Start Time,NO2\n01/02,10:00:00,1\n"},
+        {"a TimeStamp of six pieces before any row gave a time",
+         "TimeStamp,NO2\n02/01/2020 10:00:09,1\n"},
+    };
+    for (const auto& [why, log] : cases) {
+        SCOPED_TRACE(why);
+        tables_ = std::make_unique<tool::Tables>();
+        EXPECT_THROW(read(log), tool::Fatal);
+    }
+}
+
+TEST_F(LogTest, DateMismatchStopsEvenOnADroppedRow) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a year-first date reads as month 2020, day 1, year 2",
+         "Date,Start Time,NO2,Instrument Errors\n2020-01-02,10:00:01,1,Normal\n"},
+        {"an abnormal row is checked before it is dropped",
+         "Date,Start Time,NO2,Instrument Errors\n2020-01-02,10:00:01,1,Flow error\n"},
+        {"a row without a value is checked too",
+         "Date,Start Time,NO2,Instrument Errors\n2020-01-02,10:00:01,N/A,Normal\n"},
+    };
+    for (const auto& [why, log] : cases) {
+        SCOPED_TRACE(why);
+        tool::Console quiet(nullptr);
+        testing_support::write_file(name_, log);
+        EXPECT_THROW(
+            tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet),
+            tool::Stop);
+        EXPECT_EQ(quiet.kept(), console({" i_error 4", " date mismatch", " kml date: 2020 1 2",
+                                         " conc date: 2 2020 1"}));
+    }
+}
+
+TEST_F(LogTest, TimeStampDateIsCheckedDayFirst) {
+    EXPECT_THROW(read("TimeStamp,NO2\n01/02/2020 10:00:01.0,1\n"), tool::Stop);
+    EXPECT_EQ(kept(), console({" i_error 0", " date mismatch", " kml date: 2020 1 2",
+                               " conc date: 2020 2 1"}));
+}
+
+// ---- Start offsets -----------------------------------------------------------------------------
+
+TEST_F(LogTest, SampleStartsAtItsFirstRowAfterTheTrackStart) {
+    read(
+        "Date,Start Time,NO2\n01/02/2020,09:59:55,1\n01/02/2020,10:00:00,2\n"
+        "01/02/2020,10:00:12,3\n01/02/2020,10:00:20,4\n",
+        "NO2", 4);
+    ASSERT_EQ(samples().icount, 1);
+    EXPECT_EQ(samples().iconc[1], 12);
+    EXPECT_EQ(samples().conc[1], 2.5f);
+}
+
+TEST_F(LogTest, SampleWithNoRowAfterTheStartTakesItsLastRow) {
+    read("Date,Start Time,NO2\n01/02/2020,09:59:55,1\n01/02/2020,09:59:58,3\n", "NO2", 2);
+    ASSERT_EQ(samples().icount, 1);
+    EXPECT_EQ(samples().iconc[1], -2);
+}
+
+TEST_F(LogTest, DroppedRowsSetTheStartOffset) {
+    read(
+        "Date,Start Time,NO2,Instrument Errors\n"
+        "01/02/2020,10:00:04,1,Flow error\n"    // sets sample 1's start, adds nothing
+        "01/02/2020,10:00:09,2,Normal\n"        // sample 1
+        "01/02/2020,10:00:00,N/A,Normal\n"      // sets sample 2's start to 0, dropped
+        "01/02/2020,10:00:15,12.5ppb,Normal\n"  // replaces it with 15, dropped
+        "01/02/2020,10:00:20,3,Normal\n");      // sample 2
+    ASSERT_EQ(samples().icount, 2);
+    EXPECT_EQ(samples().iconc[1], 4);
+    EXPECT_EQ(samples().iconc[2], 15);
+    EXPECT_EQ(samples().conc[1], 2);
+    EXPECT_EQ(samples().conc[2], 3);
+}
+
+// ---- Filters -----------------------------------------------------------------------------------
+
+TEST_F(LogTest, StatusFilter) {
+    struct Case {
+        std::string status;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"Normal", true},     {"NORMAL operation", true}, {"Abnormal", true},
+        {"  normal  ", true}, {"Flow error", false},      {"", false},
+        {"Norm al", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("status \"" + c.status + "\"");
+        tables_ = std::make_unique<tool::Tables>();
+        tool::Console quiet(nullptr);
+        testing_support::write_file(name_,
+                                    "Date,Start Time,NO2,Instrument Errors\n"
+                                    "01/02/2020,10:00:01,2,Normal\n"
+                                    "01/02/2020,10:00:02,4," +
+                                        c.status + "\n");
+        tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet);
+        if (c.passes)
+            EXPECT_EQ(quiet.kept(), console({" i_error 4", summary("2 4 3"), kReset}));
+        else
+            EXPECT_EQ(quiet.kept(),
+                      console({" i_error 4", " skipping abnormal measurement at icount 2",
+                               summary("1 2 2"), kReset}));
+    }
+}
+
+TEST_F(LogTest, ColumnsPastARowsLastFieldReadAsEmpty) {
+    // The second row stops before the status and the species columns; their texts from the
+    // row before must not be taken for its own.
+    read(
+        "Date,Start Time,Instrument Errors,NO2\n01/02/2020,10:00:01,Normal,2\n"
+        "01/02/2020,10:00:02\n");
+    EXPECT_EQ(kept(), console({" i_error 3", " skipping abnormal measurement at icount 2",
+                               summary("1 2 2"), kReset}));
+
+    tables_ = std::make_unique<tool::Tables>();
+    tool::Console quiet(nullptr);
+    testing_support::write_file(name_,
+                                "Date,Start Time,NO2\n01/02/2020,10:00:01,2\n"
+                                "01/02/2020,10:00:02\n");
+    tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet);
+    EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("1 2 2"), kReset}));
+    EXPECT_EQ(samples().iconc[2], 2);  // the dropped row still started sample 2
+}
+
+TEST_F(LogTest, LinesOfOnlyBlanksAndTabsAreSkipped) {
+    read("Date,Start Time,NO2\n01/02/2020,10:00:01,2\n   \t \n\n01/02/2020,10:00:02,4\n");
+    EXPECT_EQ(samples().icount, 2);
+    EXPECT_EQ(kept(), console({" i_error 0", summary("2 4 3"), kReset}));
+}
+
+TEST_F(LogTest, SpeciesValues) {
+    struct Case {
+        std::string text;
+        std::int32_t icount;  // samples from the rows "5" then the text
+        float last;           // conc of the last sample
+    };
+    const std::vector<Case> cases = {
+        {"12.5 ppb", 2, 12.5f}, {"12.5ppb", 1, 5},   {"N/A", 1, 5}, {"", 1, 5}, {"/", 2, 5},
+        {"  -1.5e1", 2, -15},   {"+2.5D0", 2, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("species text \"" + c.text + "\"");
+        tables_ = std::make_unique<tool::Tables>();
+        tool::Console quiet(nullptr);
+        testing_support::write_file(name_,
+                                    "Date,Start Time,NO2\n01/02/2020,10:00:01,5\n"
+                                    "01/02/2020,10:00:02," +
+                                        c.text + "\n");
+        tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet);
+        EXPECT_EQ(samples().icount, c.icount);
+        EXPECT_EQ(samples().conc[samples().icount], c.last);
+    }
+}
+
+TEST_F(LogTest, LeadingSlashBeforeAnyValueDropsTheRow) {
+    read("Date,Start Time,NO2\n01/02/2020,10:00:01,/\n01/02/2020,10:00:02,3\n");
+    EXPECT_EQ(samples().icount, 1);
+    EXPECT_EQ(samples().conc[1], 3);
+    EXPECT_EQ(samples().iconc[1], 1);
+}
+
+TEST_F(LogTest, SlashRepeatsTheLastSuccessfulReadNotADroppedOne) {
+    read(
+        "Date,Start Time,NO2\n01/02/2020,10:00:01,4\n01/02/2020,10:00:02,N/A\n"
+        "01/02/2020,10:00:03,/\n");
+    ASSERT_EQ(samples().icount, 2);
+    EXPECT_EQ(samples().conc[2], 4);
+}
+
+TEST_F(LogTest, NotANumberSampleIsPassedOverByTheMaximumButNotTheMean) {
+    read("Date,Start Time,NO2\n01/02/2020,10:00:01,3\n01/02/2020,10:00:02,NaN\n");
+    ASSERT_EQ(samples().icount, 2);
+    EXPECT_TRUE(std::isnan(samples().conc[2]));
+    EXPECT_EQ(kept(), console({" i_error 0", summary("2 3 NaN"), kReset}));
+}
+
+// ---- Averaging and the summary ----------------------------------------------------------------
+
+TEST_F(LogTest, NavgRowsMakeOneSampleAndAPartialGroupIsNone) {
+    std::string log = "Date,Start Time,NO2\n";
+    for (int s = 1; s <= 7; ++s)
+        log += "01/02/2020,10:00:0" + std::to_string(s) + "," + std::to_string(s) + "\n";
+    read(log, "NO2", 3);
+    ASSERT_EQ(samples().icount, 2);
+    EXPECT_EQ(samples().conc[1], 2);
+    EXPECT_EQ(samples().conc[2], 5);
+    EXPECT_EQ(samples().iconc[1], 1);
+    EXPECT_EQ(samples().iconc[2], 4);
+    EXPECT_EQ(kept(), console({" i_error 0", summary("2 5 3.5"), kReset}));
+}
+
+TEST_F(LogTest, SummaryWithoutSamples) {
+    const std::string rows = "Date,Start Time,NO2\n01/02/2020,10:00:01,3\n01/02/2020,10:00:02,4\n";
+    const std::vector<std::pair<std::string, std::int32_t>> cases = {
+        {rows, 0}, {rows, -2}, {"Date,Start Time,NO2\n", 1}, {"Date,Start Time,NO2", 1}};
+    for (const auto& [log, navg] : cases) {
+        SCOPED_TRACE("navg " + std::to_string(navg));
+        tables_ = std::make_unique<tool::Tables>();
+        tool::Console quiet(nullptr);
+        testing_support::write_file(name_, log);
+        tool::read_samples(name_, "NO2", navg, kStart, tables_->field1, tables_->samples, quiet);
+        EXPECT_EQ(samples().icount, 0);
+        EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("0 0 NaN"), kReset}));
+    }
+}
+
+TEST_F(LogTest, NegativeValuesLeaveTheMaximumAtZero) {
+    read("Date,Start Time,NO2\n01/02/2020,10:00:01,-3\n01/02/2020,10:00:02,-1\n");
+    EXPECT_EQ(kept(), console({" i_error 0", summary("2 0 -2"), kReset}));
+}
+
+TEST_F(LogTest, EmptyLogIsAReadPastItsEnd) {
+    EXPECT_THROW(read(""), tool::Fatal);
+    EXPECT_EQ(kept(), console({}));
+}
+
+TEST_F(LogTest, MissingLogIsFatal) {
+    tool::Console quiet(nullptr);
+    EXPECT_THROW(tool::read_samples((dir_ / "none.csv").string(), "NO2", 1, kStart, tables_->field1,
+                                    tables_->samples, quiet),
+                 tool::Fatal);
+}
+
+// ---- The capacity of the series ---------------------------------------------------------------
+
+// A log of `rows` readings, one a sample: the first gives the date and time, the rest a
+// one-piece TimeStamp that keeps them.
+void write_long_log(const std::string& name, std::int32_t rows, const char* value) {
+    std::ofstream out(name, std::ios::binary);
+    out << "TimeStamp,NO2\n02/01/2020 10:00:01.0," << value << "\n";
+    for (std::int32_t r = 2; r <= rows; ++r)
+        out << "x," << value << "\n";
+}
+
+TEST_F(LogTest, FullSeriesIsReadAndItsMaximumMayBeNegative) {
+    write_long_log(name_, tool::kMaxSamples, "-2");
+    tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, console_);
+    EXPECT_EQ(samples().icount, tool::kMaxSamples);
+    // Every entry is a sample, so no entry counts as 0 for the maximum.
+    EXPECT_EQ(kept(), console({" i_error 0", summary("864000 -2 -2"), kReset}));
+}
+
+TEST_F(LogTest, ReadingBeyondTheCapacityIsFatalAndNamesTheLine) {
+    write_long_log(name_, tool::kMaxSamples + 1, "1");
+    try {
+        tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, console_);
+        FAIL() << "no error past the capacity";
+    } catch (const tool::Fatal& fatal) {
+        const std::string message = fatal.what();
+        EXPECT_NE(message.find("864000"), std::string::npos) << message;
+        EXPECT_NE(message.find("line 864002"), std::string::npos) << message;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,398 @@
+// Smoothing over the box of deg100m around each point, the colour classes, and the grid that
+// must give the scan's values to the last bit on any survey, however odd.
+#include "tool/smoothing.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "literal.h"
+#include "tool_process.h"
+
+namespace {
+
+using testing_support::crlf;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Point {
+    double lon, lat;
+    std::int32_t sample;  // jconc
+};
+
+// Tables holding the given points and samples (conc and iconc of samples 1, 2, ...).
+std::unique_ptr<tool::Tables> survey(const std::vector<Point>& track,
+                                     const std::vector<float>& conc,
+                                     const std::vector<float>& iconc = {}) {
+    auto tables = std::make_unique<tool::Tables>();
+    tables->points.ncoord = static_cast<std::int32_t>(track.size());
+    for (std::size_t k = 0; k < track.size(); ++k) {
+        tables->points.xlon[k + 1] = track[k].lon;
+        tables->points.ylat[k + 1] = track[k].lat;
+        tables->points.jconc[k + 1] = track[k].sample;
+    }
+    tables->samples.icount = static_cast<std::int32_t>(conc.size());
+    for (std::size_t i = 0; i < conc.size(); ++i)
+        tables->samples.conc[i + 1] = conc[i];
+    for (std::size_t i = 0; i < iconc.size(); ++i)
+        tables->samples.iconc[i + 1] = iconc[i];
+    return tables;
+}
+
+float scan(const tool::Tables& t, std::int32_t k, double r) {
+    return tool::smooth_conc(k, t.points.ncoord, r, t.points.xlon.data(), t.points.ylat.data(),
+                             t.samples.icount, t.samples.conc.data(), t.points.jconc.data());
+}
+
+std::uint32_t bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
+
+// ---- smooth_conc -------------------------------------------------------------------------------
+
+TEST(SmoothConc, BoxCases) {
+    struct Case {
+        const char* why;
+        std::vector<Point> track;
+        std::vector<float> conc;
+        double r;
+        float expected;  // at point 1
+    };
+    const std::vector<Case> cases = {
+        {"only its own sample in the box", {{0, 0, 1}, {1, 0, 2}}, {5, 7}, 0.25, 5},
+        {"no sampled point in the box, itself not sampled", {{0, 0, 0}, {1, 1, 1}}, {5}, 0.25, 0},
+        {"a point exactly the radius away on both axes is inside",
+         {{0, 0, 1}, {0.25, -0.25, 2}},
+         {5, 7},
+         0.25,
+         6},
+        {"just past the radius on one axis is outside",
+         {{0, 0, 1}, {0.25, std::nextafter(0.25, 1.0), 2}},
+         {5, 7},
+         0.25,
+         5},
+        {"an unsampled point itself still averages its neighbours",
+         {{0, 0, 0}, {0.1, 0.1, 1}, {-0.1, 0, 2}},
+         {3, 6},
+         0.25,
+         4.5},
+        {"a sample counts once for each of its points in the box",
+         {{0, 0, 1}, {0.1, 0, 1}, {0.2, 0, 1}, {0, 0.1, 2}},
+         {2, 6},
+         0.25,
+         3},
+        {"a neighbour with no number for a coordinate never qualifies",
+         {{0, 0, 1}, {kNaN, 0, 2}, {0, kInf, 2}},
+         {5, 7},
+         0.25,
+         5},
+        {"a point with no number for a coordinate has nothing in its box",
+         {{kNaN, 0, 1}, {0, 0, 2}},
+         {5, 7},
+         0.25,
+         0},
+        {"the sum is single precision, formed in point order",
+         {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}},
+         {1e8f, 1, -1e8f},
+         0.25,
+         0},
+        {"radius 0 keeps only points at the same place",
+         {{0.5, 0.5, 1}, {0.5, 0.5, 2}, {0.5, std::nextafter(0.5, 1.0), 3}},
+         {1, 2, 100},
+         0,
+         1.5},
+        {"a negative radius holds nothing, not even the point itself", {{0, 0, 1}}, {5}, -1, 0},
+        {"a radius that is not a number holds nothing", {{0, 0, 1}}, {5}, kNaN, 0},
+        {"coordinates whose differences from the far end of the track overflow",
+         {{0.85e308, 0, 0}, {0.5e308, 0, 1}, {-1e308, 0, 2}},
+         {7, 5},
+         0.4e308,
+         7},
+        {"the same in latitude",
+         {{0, 0.85e308, 0}, {0, 0.5e308, 1}, {0, -1e308, 2}},
+         {7, 5},
+         0.4e308,
+         7},
+        {"an infinite radius holds every point with finite coordinates",
+         {{0, 0, 1}, {1e300, -1e300, 2}, {kNaN, 0, 2}},
+         {4, 8},
+         kInf,
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto t = survey(c.track, c.conc);
+        EXPECT_EQ(bits(scan(*t, 1, c.r)), bits(c.expected)) << scan(*t, 1, c.r);
+        tool::Smoother smoother(t->points, t->samples, c.r);
+        EXPECT_EQ(bits(smoother.point_value(1)), bits(c.expected)) << smoother.point_value(1);
+    }
+}
+
+// ---- Colour classes ----------------------------------------------------------------------------
+
+TEST(ColourClass, BoundsBelongToTheClassAbove) {
+    struct Case {
+        float value, maximum;
+        int expected;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {5, 10, 6, "half the maximum"},
+        {10, 10, 10, "the maximum itself"},
+        {3, 10, 4, "a bound of 3/10"},
+        {2.999f, 10, 3, "just below that bound"},
+        {0, 10, 1, "zero"},
+        {-1, 10, 1, "below zero"},
+        {9, 10, 10, "the bound of class 10"},
+        {8.999f, 10, 9, "just below it"},
+        {0.7f, 1, 7, "k/10 in double: 0.7 exceeds the single-precision 0.7"},
+        {std::nanf(""), 10, 10, "not a number"},
+        {0, 0, 10, "zero with a zero maximum"},
+        {-1, 0, 1, "below zero with a zero maximum"},
+        {std::numeric_limits<float>::infinity(), 10, 10, "infinity"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tool::colour_class(c.value, c.maximum), c.expected)
+            << c.why << ": " << c.value << " of " << c.maximum;
+}
+
+// ---- Maximum and class passes ------------------------------------------------------------------
+
+struct Classified {
+    std::vector<tool::ClassifiedSample> samples;
+    std::string console;
+};
+
+Classified classify_fast(const tool::Tables& t, double r) {
+    Classified out;
+    tool::Console console(nullptr);
+    tool::smooth_and_classify(t.points, t.samples, r, console,
+                              [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
+    out.console = console.kept();
+    return out;
+}
+
+Classified classify_literal(const tool::Tables& t, double r) {
+    Classified out;
+    tool::Console console(nullptr);
+    reference::literal_smooth_and_classify(
+        t.points, t.samples, r, console,
+        [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
+    out.console = console.kept();
+    return out;
+}
+
+void expect_same(const std::vector<tool::ClassifiedSample>& got,
+                 const std::vector<tool::ClassifiedSample>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("placemark " + std::to_string(i + 1));
+        EXPECT_EQ(got[i].sample, want[i].sample);
+        EXPECT_EQ(bits(got[i].conc), bits(want[i].conc));
+        EXPECT_EQ(bits(got[i].smoothed), bits(want[i].smoothed))
+            << got[i].smoothed << " " << want[i].smoothed;
+        EXPECT_EQ(got[i].colour_class, want[i].colour_class);
+        EXPECT_EQ(got[i].first, want[i].first);
+        EXPECT_EQ(got[i].last, want[i].last);
+    }
+}
+
+TEST(SmoothAndClassify, InvalidAndEmptySamplesDrawNothingButFeedTheirNeighbours) {
+    // Radius 0.25 along a line of longitude steps:
+    //   point 1 (sample 1, starts at 0: invalid) lies exactly 0.25 from point 2;
+    //   points 2, 3 sample 2; sample 3 starts where sample 4 does: an empty stretch;
+    //   points 4, 5, 6 sample 4, a quarter apart, so 4 and 6 do not see each other;
+    //   point 7 (sample 5, its range reaches point 8, past the track: invalid) feeds point 6;
+    //   sample 6 is the last and has no window.
+    const auto t = survey(
+        {{0, 0, 1}, {0.25, 0, 2}, {2, 0, 2}, {4, 0, 4}, {4.25, 0, 4}, {4.5, 0, 4}, {4.75, 0, 5}},
+        {10, 20, 99, 40, 100, 5}, {0, 2, 4, 4, 7, 9});
+    // Point values: 1 -> 15, 2 -> 15, 3 -> 20, 4 -> 40, 5 -> 40, 6 -> (40 + 40 + 100) / 3 = 60.
+    // Sample 2: (15 + 20) / 2 = 17.5. Sample 4: (40 + 40 + 60) / 3 = 140 / 3 in single precision.
+    const float s4 = 140.0f / 3.0f;
+    const std::vector<tool::ClassifiedSample> want = {{2, 20, 17.5f, 4, 2, 3},
+                                                      {4, 40, s4, 10, 4, 6}};
+    const std::string console =
+        crlf({" max smoothed concentration: " + text::free_number(s4), " sample 2 20 17.5",
+              " sample 4 40 " + text::free_number(s4)});
+    const Classified fast = classify_fast(*t, 0.25);
+    expect_same(fast.samples, want);
+    EXPECT_EQ(fast.console, console);
+    const Classified literal = classify_literal(*t, 0.25);
+    expect_same(literal.samples, want);
+    EXPECT_EQ(literal.console, console);
+}
+
+TEST(SmoothAndClassify, ZeroMaximumPutsZeroInTheTopClassAndNegativesInTheFirst) {
+    const auto t = survey({{0, 0, 1}, {0, 0, 1}, {5, 0, 2}}, {0, -3, 1}, {1, 3, 4});
+    const Classified fast = classify_fast(*t, 0.25);
+    expect_same(fast.samples, {{1, 0, 0, 10, 1, 2}, {2, -3, -3, 1, 3, 3}});
+    EXPECT_EQ(fast.console,
+              crlf({" max smoothed concentration: 0", " sample 1 0 0", " sample 2 -3 -3"}));
+}
+
+TEST(SmoothAndClassify, NotANumberSampleIsTopClassAndNeverTheMaximum) {
+    const auto t =
+        survey({{0, 0, 1}, {5, 0, 2}, {9, 0, 3}}, {std::nanf(""), 4, 2, 0}, {1, 2, 3, 4});
+    const Classified fast = classify_fast(*t, 0.25);
+    expect_same(
+        fast.samples,
+        {{1, std::nanf(""), std::nanf(""), 10, 1, 1}, {2, 4, 4, 10, 2, 2}, {3, 2, 2, 6, 3, 3}});
+    EXPECT_EQ(fast.console, crlf({" max smoothed concentration: 4", " sample 1 NaN NaN",
+                                  " sample 2 4 4", " sample 3 2 2"}));
+}
+
+TEST(SmoothAndClassify, NoValidSampleGivesAZeroMaximumAndNoLines) {
+    const std::vector<std::vector<float>> offsets = {{}, {3}, {0, 2}, {-4, 2}, {2, 9}};
+    for (const auto& iconc : offsets) {
+        const auto t = survey({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                              std::vector<float>(iconc.size(), 1.0f), iconc);
+        const Classified fast = classify_fast(*t, 0.25);
+        EXPECT_TRUE(fast.samples.empty());
+        EXPECT_EQ(fast.console, crlf({" max smoothed concentration: 0"}));
+    }
+}
+
+// ---- The grid against the scan, on random surveys ------------------------------------------
+
+struct SurveyShape {
+    std::int32_t max_points;
+    double radius;
+};
+
+// A random survey: points on a lattice of step r (so many pairs lie exactly on the edge of
+// each other's box) with some jitter, a few points without numbers or off to infinity, and
+// samples whose windows overlap, repeat and run backwards.
+void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::Tables& t) {
+    std::uniform_int_distribution<int> npoints(0, max_points);
+    std::uniform_int_distribution<int> lattice(-6, 6);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> nsamples(0, 16);
+    std::uniform_int_distribution<int> offset(-10, max_points + 10);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_real_distribution<float> value(-5, 100);
+    const double step = (std::isfinite(r) && r > 0) ? r : 0.001;
+    const double base_lon = std::isfinite(r) && r > 1e300 ? 0 : -121.5;
+    const double base_lat = std::isfinite(r) && r > 1e300 ? 0 : 38.25;
+
+    t.points.clear();
+    t.samples = tool::SampleSeries{};
+    t.points.ncoord = npoints(gen);
+    const int jitter_percent = percent(gen);
+    for (std::int32_t k = 1; k <= t.points.ncoord; ++k) {
+        double lon = base_lon + lattice(gen) * step;
+        double lat = base_lat + lattice(gen) * step;
+        if (percent(gen) < jitter_percent) {
+            lon += unit(gen) * step;
+            lat += unit(gen) * step;
+        }
+        switch (percent(gen)) {
+            case 0:
+                lon = kNaN;
+                break;
+            case 1:
+                lat = kNaN;
+                break;
+            case 2:
+                lon = kInf;
+                break;
+            case 3:
+                lat = -kInf;
+                break;
+            case 4:
+                lon = 1e300;
+                break;
+            default:
+                break;
+        }
+        t.points.xlon[k] = lon;
+        t.points.ylat[k] = lat;
+    }
+    t.samples.icount = nsamples(gen);
+    for (std::int32_t i = 1; i <= t.samples.icount; ++i) {
+        const int p = percent(gen);
+        t.samples.iconc[i] = (p < 15 && i > 1) ? t.samples.iconc[i - 1]
+                             : p < 18          ? std::nanf("")
+                             : p < 20          ? 1e9f
+                                               : static_cast<float>(offset(gen));
+        t.samples.conc[i] = percent(gen) < 3 ? std::nanf("") : value(gen);
+    }
+    reference::literal_assign(t.samples, t.points);
+}
+
+void check_against_scan(const tool::Tables& t, double r, std::mt19937& gen, int trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", radius " + text::free_number(r) +
+                 ", points " + std::to_string(t.points.ncoord));
+    tool::Smoother smoother(t.points, t.samples, r);
+    for (std::int32_t k = 1; k <= t.points.ncoord; ++k)
+        ASSERT_EQ(bits(smoother.point_value(k)), bits(scan(t, k, r))) << "point " << k;
+    if (t.points.ncoord > 0) {
+        std::uniform_int_distribution<std::int32_t> point(1, t.points.ncoord);
+        for (int range = 0; range < 12; ++range) {
+            std::int32_t first = point(gen);
+            std::int32_t last = point(gen);
+            if (first > last) std::swap(first, last);
+            const float want = reference::literal_sample_value(t.points, t.samples, r, first, last);
+            // Twice: a long range is kept after its first sum.
+            ASSERT_EQ(bits(smoother.sample_value(first, last)), bits(want))
+                << first << ".." << last;
+            ASSERT_EQ(bits(smoother.sample_value(first, last)), bits(want))
+                << first << ".." << last;
+        }
+    }
+    const Classified fast = classify_fast(t, r);
+    const Classified literal = classify_literal(t, r);
+    EXPECT_EQ(fast.console, literal.console);
+    expect_same(fast.samples, literal.samples);
+}
+
+TEST(Smoother, EqualsTheScanOnRandomSurveys) {
+    const std::vector<SurveyShape> shapes = {
+        {40, 0.0009},  {120, 0.0009}, {300, 0.0009}, {60, 0.25},  {60, 1e-7},   {60, 0},
+        {60, -0.0009}, {40, kNaN},    {40, kInf},    {60, 3e307}, {60, 5e-324}, {60, 1e-300},
+    };
+    std::mt19937 gen(19660);
+    auto tables = std::make_unique<tool::Tables>();
+    int trial = 0;
+    for (const SurveyShape& shape : shapes) {
+        const int trials = shape.max_points >= 300 ? 8 : 60;
+        for (int n = 0; n < trials; ++n, ++trial) {
+            random_survey(gen, shape.radius, shape.max_points, *tables);
+            check_against_scan(*tables, shape.radius, gen, trial);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(Smoother, EqualsTheScanWhenCoordinatesNearTheLimitsOfDoubles) {
+    // Differences of such coordinates overflow: the grid must still find what the scan finds.
+    std::mt19937 gen(308);
+    auto tables = std::make_unique<tool::Tables>();
+    const std::vector<double> radii = {4e307, 1e308, 1.5e308};
+    int trial = 0;
+    for (double r : radii) {
+        for (int n = 0; n < 40; ++n, ++trial) {
+            tool::Tables& t = *tables;
+            random_survey(gen, r, 30, t);
+            std::uniform_real_distribution<double> far(-1.7e308, 1.7e308);
+            for (std::int32_t k = 1; k <= t.points.ncoord; ++k) {
+                // Every third point may lie beyond the reach of the others' differences.
+                if (std::isfinite(t.points.xlon[k]))
+                    t.points.xlon[k] = far(gen) * (k % 3 == 0 ? 1.0 : 0.5);
+                if (std::isfinite(t.points.ylat[k])) t.points.ylat[k] = far(gen) / 1e10;
+            }
+            check_against_scan(t, r, gen, trial);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace
