@@ -5,7 +5,9 @@
 #include "tool/smoothing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace tool {
 
@@ -124,61 +126,129 @@ float Smoother::whole_set_value() {
     return whole_value_;
 }
 
-float Smoother::grid_value(std::int32_t k) {
+Smoother::Lane Smoother::lane_of(std::int32_t k, double& u, double& v) const {
     const double xk = points_.xlon[k];
     const double yk = points_.ylat[k];
     const double r = r_;
+    if (literal_ || !std::isfinite(xk) || !std::isfinite(yk)) return Lane::scan;
+    if (empty_) return Lane::zero;
     // A box that holds the extremes of the sampled points holds all of them: the rounded
     // difference grows with the distance, so no point in between can fail the test.
     if (r >= std::abs(xk - xmin_) && r >= std::abs(xk - xmax_) && r >= std::abs(yk - ymin_) &&
         r >= std::abs(yk - ymax_))
-        return whole_set_value();
-    const double u = (xk - xmin_) / cell_;
-    const double v = (yk - ymin_) / cell_;
+        return Lane::whole;
+    u = (xk - xmin_) / cell_;
+    v = (yk - ymin_) / cell_;
     // A point so far from the corner that its distance overflows may still lie within r of
     // the far side of the sampled points (the track's span itself being finite): only the scan
     // can tell.
-    if (!std::isfinite(u) || !std::isfinite(v))
-        return smooth_conc(k, points_.ncoord, r, points_.xlon.data(), points_.ylat.data(),
-                           samples_.icount, samples_.conc.data(), points_.jconc.data());
-    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return 0.0f;
-    const auto cx = static_cast<std::int64_t>(std::floor(u));
-    const auto cy = static_cast<std::int64_t>(std::floor(v));
+    if (!std::isfinite(u) || !std::isfinite(v)) return Lane::scan;
+    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return Lane::zero;
+    return Lane::grid;
+}
+
+void Smoother::compute_from(std::int32_t k0) {
+    // Up to kLanes consecutive points are smoothed together: their boxes overlap almost
+    // entirely, so one pass over the runs of the cells around them serves all, and the lanes'
+    // sums are independent chains that run side by side in vector registers.
+    Group group;
+    std::int64_t cx0 = INT64_MAX, cx1 = INT64_MIN, cy0 = INT64_MAX, cy1 = INT64_MIN;
+    for (std::int32_t k = k0; k <= points_.ncoord && k < k0 + kLanes; ++k) {
+        if (known_[k]) continue;
+        double u = 0, v = 0;
+        float value = 0;
+        switch (lane_of(k, u, v)) {
+            case Lane::zero:
+                break;
+            case Lane::whole:
+                value = whole_set_value();
+                break;
+            case Lane::scan:
+                value = smooth_conc(k, points_.ncoord, r_, points_.xlon.data(), points_.ylat.data(),
+                                    samples_.icount, samples_.conc.data(), points_.jconc.data());
+                break;
+            case Lane::grid: {
+                const auto cx = static_cast<std::int64_t>(std::floor(u));
+                const auto cy = static_cast<std::int64_t>(std::floor(v));
+                cx0 = std::min(cx0, cx - 1);
+                cx1 = std::max(cx1, cx + 1);
+                cy0 = std::min(cy0, cy - 1);
+                cy1 = std::max(cy1, cy + 1);
+                group.add(k, points_.xlon[k], points_.ylat[k], cx, cy);
+                continue;
+            }
+        }
+        value_[k] = value;
+        known_[k] = 1;
+    }
+    if (group.lanes == 0) return;
+    // Points far apart (a gap in the track) would make the cells many: then each point is
+    // smoothed on its own 3 x 3 cells.
+    if (group.lanes > 1 && (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 25) {
+        for (int g = 0; g < group.lanes; ++g) {
+            Group one;
+            one.add(group.k[g], group.x[g], group.y[g], group.cx[g], group.cy[g]);
+            sum_lanes(one, group.cx[g] - 1, group.cx[g] + 1, group.cy[g] - 1, group.cy[g] + 1);
+        }
+        return;
+    }
+    sum_lanes(group, cx0, cx1, cy0, cy1);
+}
+
+namespace {
+using Doubles = double __attribute__((vector_size(8 * sizeof(double))));
+using Masks = std::int64_t __attribute__((vector_size(8 * sizeof(std::int64_t))));
+using Ints = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
+using Floats = float __attribute__((vector_size(8 * sizeof(float))));
+static_assert(sizeof(Doubles) / sizeof(double) == 8);
+}  // namespace
+
+void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
+                         std::int64_t cy1) {
     scratch_.clear();
-    for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
-        for (std::int64_t j = cy - 1; j <= cy + 1; ++j)
+    for (std::int64_t i = cx0; i <= cx1; ++i)
+        for (std::int64_t j = cy0; j <= cy1; ++j)
             if (const Cell* cell = find_cell(i, j))
                 for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
                     scratch_.push_back(&runs_[run]);
+    // Runs of different cells never share a point, so ordered by their first point they give
+    // the points in increasing order: the order of the scan's sum.
     std::sort(scratch_.begin(), scratch_.end(),
               [](const Run* a, const Run* b) { return a->first < b->first; });
+
+    // Unused lanes hold NaN coordinates, which are never inside any box.
+    Doubles xk, yk;
+    for (int g = 0; g < kLanes; ++g) {
+        xk[g] = g < group.lanes ? group.x[g] : std::numeric_limits<double>::quiet_NaN();
+        yk[g] = g < group.lanes ? group.y[g] : std::numeric_limits<double>::quiet_NaN();
+    }
+    const Masks magnitude = Masks{} + 0x7fffffffffffffffLL;
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
-    std::int32_t count = 0;
-    float sum = 0;
+    const double r = r_;
+    Floats sum = {};
+    Ints count = {};
     for (const Run* run : scratch_) {
         for (std::int32_t j = run->first; j <= run->last; ++j) {
-            if (r >= std::abs(xk - xlon[j]) && r >= std::abs(yk - ylat[j])) {
-                ++count;
-                sum += cv_[j];
-            }
+            const Doubles dx = (Doubles)((Masks)(xk - xlon[j]) & magnitude);
+            const Doubles dy = (Doubles)((Masks)(yk - ylat[j]) & magnitude);
+            const Ints inside = __builtin_convertvector((r >= dx) & (r >= dy), Ints);
+            // A point outside a lane's box adds +0 there, which leaves the sum as it is: a
+            // sum that starts at +0 is never -0. So every lane adds in the scan's order.
+            const Ints c = Ints{} + std::bit_cast<std::int32_t>(cv_[j]);
+            sum += (Floats)(c & inside);
+            count -= inside;
         }
     }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+    for (int g = 0; g < group.lanes; ++g) {
+        value_[group.k[g]] = count[g] > 0 ? sum[g] / static_cast<float>(count[g]) : 0.0f;
+        known_[group.k[g]] = 1;
+    }
 }
 
 float Smoother::point_value(std::int32_t k) {
-    if (known_[k]) return value_[k];
-    float value = 0;
-    if (literal_ || !std::isfinite(points_.xlon[k]) || !std::isfinite(points_.ylat[k])) {
-        value = smooth_conc(k, points_.ncoord, r_, points_.xlon.data(), points_.ylat.data(),
-                            samples_.icount, samples_.conc.data(), points_.jconc.data());
-    } else if (!empty_) {
-        value = grid_value(k);
-    }
-    value_[k] = value;
-    known_[k] = 1;
-    return value;
+    if (!known_[k]) compute_from(k);
+    return value_[k];
 }
 
 float Smoother::sample_value(std::int32_t first, std::int32_t last) {

@@ -40,7 +40,28 @@ class Smoother {
         std::uint64_t key;
         std::uint32_t runs_begin, runs_end;
     };
-    float grid_value(std::int32_t k);
+    static constexpr int kLanes = 8;
+    enum class Lane { zero, whole, scan, grid };
+    struct Group {
+        int lanes = 0;
+        std::int32_t k[kLanes];
+        double x[kLanes], y[kLanes];
+        std::int64_t cx[kLanes], cy[kLanes];
+        void add(std::int32_t point, double px, double py, std::int64_t pcx, std::int64_t pcy) {
+            k[lanes] = point;
+            x[lanes] = px;
+            y[lanes] = py;
+            cx[lanes] = pcx;
+            cy[lanes] = pcy;
+            ++lanes;
+        }
+    };
+    // How point k is smoothed; for the grid, its position in cells.
+    Lane lane_of(std::int32_t k, double& u, double& v) const;
+    // Smooths the points from k0 on (up to kLanes of them) that are not known yet.
+    void compute_from(std::int32_t k0);
+    void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
+                   std::int64_t cy1);
     float whole_set_value();
     const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
 
