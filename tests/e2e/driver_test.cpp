@@ -20,8 +20,6 @@ using testing_support::run_tool;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-constexpr const char* kFatal = "trackhue: fatal error: ";
-
 std::set<std::string> files_in(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))

@@ -141,6 +141,9 @@ inline std::vector<std::string> console_through_log(const std::string& track,
                                            " resetting conc_max to 0.5 ug/m3"});
 }
 
+// How every fatal diagnostic begins.
+inline const std::string kFatal = "trackhue: fatal error: ";
+
 // True when `text` starts with `prefix`.
 inline bool starts_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;

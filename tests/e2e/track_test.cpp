@@ -19,8 +19,6 @@ using testing_support::TempDir;
 using testing_support::ToolResult;
 using testing_support::write_file;
 
-constexpr const char* kFatal = "trackhue: fatal error: ";
-
 // Runs the standard log against the given track text; the output is read back when it exists.
 struct TrackRun {
     ToolResult result;
