@@ -1,0 +1,220 @@
+// The field splitter: which fields a line gives, which delimiter stood in front of each, and
+// what the list keeps from earlier splits (instrument logs rely on a blank row repeating the
+// previous one).
+#include "text/split.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every case splits into a list that an earlier line has filled: fields old1 to old6, each
+// behind delimiter number 4. A field or entry the split does not write still shows that.
+constexpr std::string_view kEarlierLine = "old1;old2;old3;old4;old5;old6";
+constexpr std::string_view kEarlierDelimiters = "#$%;";
+constexpr int kEarlierNumber = 4;
+
+struct SplitCase {
+    const char* why;
+    std::string_view content;  // the text's first characters; blanks fill it to `width`
+    int width;
+    std::string_view delimiters;
+    int count;
+    std::vector<std::string> fields;  // fields 1, 2, ... (past the count: what stays there)
+    std::vector<int> entries;         // delimiter-number entries 2, 3, ...
+    int field_width = 128;
+};
+
+void check(const SplitCase& c) {
+    SCOPED_TRACE(c.why);
+    text::FieldList list(16, c.field_width);
+    text::parse5(kEarlierLine, kEarlierDelimiters, list);
+    ASSERT_EQ(list.count, 6);
+    text::parse5(c.content, c.width, c.delimiters, list);
+    EXPECT_EQ(list.count, c.count);
+    for (std::size_t k = 1; k <= c.fields.size(); ++k)
+        EXPECT_EQ(list.field(static_cast<int>(k)), c.fields[k - 1]) << "field " << k;
+    for (std::size_t k = 2; k < c.entries.size() + 2; ++k)
+        EXPECT_EQ(list.delimiter(static_cast<int>(k)), c.entries[k - 2]) << "entry " << k;
+}
+
+constexpr int E = kEarlierNumber;  // an entry the split left alone
+
+TEST(Split, BlankPaddedLines) {
+    const SplitCase cases[] = {
+        {"three fields behind commas",
+         "ab,cd,ef",
+         20,
+         ",",
+         3,
+         {"ab", "cd", "ef", "old4"},
+         {1, 1, E}},
+        {"equals sign is 2, hyphen is 1",
+         "x=yy-zz",
+         20,
+         "-=",
+         3,
+         {"x", "yy", "zz", "old4"},
+         {2, 1, E}},
+        {"two commas in a row: an empty field", "ab,,cd", 20, ",", 3, {"ab", "", "cd"}, {1, 1}},
+        {"commas separated by blanks: an empty field",
+         "ab, ,cd",
+         20,
+         ",",
+         3,
+         {"ab", "", "cd"},
+         {1, 1}},
+        {"a leading comma: empty field 1", ",ab", 20, ",", 2, {"", "ab", "old3"}, {1, E}},
+        {"a last field of two characters", "12,34,56", 20, ",", 3, {"12", "34", "56"}, {1, 1}},
+        {"a last field of one character",
+         "12,34,5",
+         20,
+         ",",
+         3,
+         {"12", "34", "5", "old4"},
+         {1, 1, E}},
+        {"single-character fields throughout", "7,8,0", 20, ",", 3, {"7", "8", "0"}, {1, 1}},
+        {"only blanks after the last comma: entry count+1 written, field 3 kept",
+         "12,34,",
+         20,
+         ",",
+         2,
+         {"12", "34", "old3", "old4"},
+         {1, 1, E}},
+        {"blanks only: nothing changes", "", 20, ",", 0, {"old1", "old2", "old3"}, {E, E, E}},
+        {"blanks only, the blank a delimiter: one empty field",
+         "",
+         20,
+         "/-:_. ",
+         1,
+         {"", "old2"},
+         {6, E}},
+        {"time stamp: the padding blank ends the last piece",
+         "10:30:00.5",
+         20,
+         "/-:_. ",
+         4,
+         {"10", "30", "00", "5", "old5"},
+         {3, 3, 5, 6, E}},
+        {"date and time: blanks inside and after the content",
+         "01/02/2020 13:04:05.250",
+         40,
+         "/-:_. ",
+         7,
+         {"01", "02", "2020", "13", "04", "05", "250"},
+         {1, 1, 6, 3, 3, 5, 6}},
+        {"several blanks count as one delimiter", "10  30", 20, "/-:_. ", 2, {"10", "30"}, {6, 6}},
+        {"leading blanks of the text and of each field are skipped",
+         "   ab,   cd",
+         20,
+         ",",
+         2,
+         {"ab", "cd", "old3"},
+         {1, E}},
+        {"blanks before a delimiter stay in the field and vanish in its padding",
+         "ab   ,cd",
+         20,
+         ",",
+         2,
+         {"ab", "cd"},
+         {1}},
+        {"no delimiter: the whole text from its first non-blank",
+         "  hello world",
+         20,
+         ",",
+         1,
+         {"hello world", "old2"},
+         {E}},
+        {"a character listed twice: the lower number wins",
+         "a,b",
+         20,
+         ",;,",
+         2,
+         {"a", "b"},
+         {1, E}},
+        {"content past the text's width is not part of it",
+         "ab,cd,ef",
+         5,
+         ",",
+         2,
+         {"ab", "cd", "old3"},
+         {1, E}},
+        {"a field longer than the field width is cut; the next starts after the delimiter",
+         "abcdefgh,ij",
+         20,
+         ",",
+         2,
+         {"abcd", "ij", "old3"},
+         {1, E},
+         4},
+    };
+    for (const SplitCase& c : cases)
+        check(c);
+}
+
+// A text whose last character is not a blank (a 2048-character line, a full field) splits
+// as if one blank followed it.
+TEST(Split, FullWidthTexts) {
+    const SplitCase cases[] = {
+        {"full text, last field of two characters",
+         "ab,cd",
+         5,
+         ",",
+         2,
+         {"ab", "cd", "old3"},
+         {1, E}},
+        {"full text, last field of one character", "ab,c", 4, ",", 2, {"ab", "c", "old3"}, {1, E}},
+        {"a delimiter in the last position ends its field, no last field",
+         "ab,cd,",
+         6,
+         ",",
+         2,
+         {"ab", "cd", "old3"},
+         {1, 1, E}},
+        {"one character, no delimiter", "a", 1, ",", 1, {"a", "old2"}, {E}},
+        {"one delimiter only", ",", 1, ",", 1, {"", "old2"}, {1, E}},
+        {"blank as delimiter: the implied blank ends the last piece",
+         "10:30",
+         5,
+         "/-:_. ",
+         2,
+         {"10", "30", "old3"},
+         {3, 6, E}},
+        {"empty text: nothing at all", "", 0, ",", 0, {"old1"}, {E}},
+    };
+    for (const SplitCase& c : cases)
+        check(c);
+}
+
+TEST(Split, ALineWithMoreFieldsThanTheListHoldsIsRefused) {
+    text::FieldList list(3, 8);
+    text::parse5("a,b,c,", text::kLineWidth, ",", list);  // three fields and entry 4: it fits
+    EXPECT_EQ(list.count, 3);
+    EXPECT_EQ(list.delimiter(4), 1);
+    try {
+        text::parse5("a,b,c,d", text::kLineWidth, ",", list);
+        FAIL() << "a fourth field was accepted into a list of three";
+    } catch (const text::FieldListFull& full) {
+        EXPECT_EQ(full.capacity, 3);
+    }
+}
+
+TEST(Split, AFullLineOfDelimitersOverflowsTheToolsList) {
+    // 2048 commas make 2048 empty fields; the tool's list holds 512.
+    text::FieldList list(text::kMaxFields, text::kFieldWidth);
+    const std::string commas(text::kLineWidth, ',');
+    EXPECT_THROW(text::parse5(commas, text::kLineWidth, ",", list), text::FieldListFull);
+    // 512 fields exactly, entry 513 included, fit.
+    const std::string fits = std::string(text::kMaxFields - 1, ',') + "z";
+    text::parse5(fits, text::kLineWidth, ",", list);
+    EXPECT_EQ(list.count, text::kMaxFields);
+    EXPECT_EQ(list.field(text::kMaxFields), "z");
+    const std::string fits_with_entry(text::kMaxFields, ',');
+    text::parse5(fits_with_entry, text::kLineWidth, ",", list);
+    EXPECT_EQ(list.count, text::kMaxFields);
+    EXPECT_EQ(list.delimiter(text::kMaxFields + 1), 1);
+}
+
+}  // namespace

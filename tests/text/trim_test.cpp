@@ -1,0 +1,56 @@
+// First and last non-blank positions, trimming and the blank-or-tab test. Only the blank
+// counts as blank; positions count from 1.
+#include "text/trim.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace {
+
+struct PositionCase {
+    const char* why;
+    std::string_view text;
+    std::int32_t left, right;
+};
+
+TEST(Trim, FirstAndLastNonBlankPositions) {
+    const PositionCase cases[] = {
+        {"four blanks: left is the length, right is 1", "    ", 4, 1},
+        {"empty text: left 0, right 1", "", 0, 1},
+        {"two blanks, ab, a blank", "  ab ", 3, 4},
+        {"no blanks at all", "abc", 1, 3},
+        {"one character", "x", 1, 1},
+        {"a tab is not a blank", "\t a\t ", 1, 4},
+        {"blank inside the text does not end it", "a b", 1, 3},
+    };
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(text::nblankl(c.text), c.left);
+        EXPECT_EQ(text::nblankr(c.text), c.right);
+    }
+}
+
+struct TrimCase {
+    const char* why;
+    std::string_view text, trimmed;
+    bool blank_or_tabs;
+};
+
+TEST(Trim, TrailingBlanksGoLeadingBlanksStay) {
+    const TrimCase cases[] = {
+        {"trailing blanks dropped, leading kept", "  ab  ", "  ab", false},
+        {"all blanks: empty", "   ", "", true},
+        {"empty stays empty", "", "", true},
+        {"a trailing tab is content", "ab\t", "ab\t", false},
+        {"tabs and blanks only", " \t \t ", " \t \t", true},
+        {"a letter among tabs", "\tx\t", "\tx\t", false},
+    };
+    for (const TrimCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(text::trimmed(c.text), c.trimmed);
+        EXPECT_EQ(text::blank_or_tabs(c.text), c.blank_or_tabs);
+    }
+}
+
+}  // namespace

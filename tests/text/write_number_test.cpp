@@ -1,0 +1,121 @@
+// Writing numbers: the fixed-point fields of the output KML (concentrations, coordinates), the
+// zero-padded sample and class numbers, and the free-format values of the console lines.
+#include "text/write_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct FixedCase {
+    const char* why;
+    double value;
+    int width, decimals;
+    std::string field;
+};
+
+TEST(WriteFixed, RoundedAndRightJustified) {
+    const FixedCase cases[] = {
+        {"concentration rounded to 5 decimals", 12.345678, 10, 5, "  12.34568"},
+        {"whole value", 10.0, 10, 5, "  10.00000"},
+        {"0 before the point when there is room", 0.5, 10, 5, "   0.50000"},
+        {"no room for the 0: F4.3 of 0.5", 0.5, 4, 3, ".500"},
+        {"room for the 0: F5.3 of 0.5", 0.5, 5, 3, "0.500"},
+        {"negative below 1 with room", -0.5, 10, 5, "  -0.50000"},
+        {"negative below 1, no room for the 0", -0.5, 5, 3, "-.500"},
+        {"negative below 1, no room even without the 0", -0.5, 4, 3, "****"},
+        {"rounds half up when above the tie", 0.123456, 10, 5, "   0.12346"},
+        {"rounds the binary value: 2.675 is just below the tie", 2.675, 5, 2, " 2.67"},
+        {"exactly filling the field", 9999.99999, 10, 5, "9999.99999"},
+        {"rounding carries past the field: asterisks", 9999.999996, 10, 5, "**********"},
+        {"10000 does not fit in F10.5", 12345.6, 10, 5, "**********"},
+        {"-999.99999 fills F10.5", -999.99999, 10, 5, "-999.99999"},
+        {"-1000 does not fit in F10.5", -1000.0, 10, 5, "**********"},
+        {"a huge value", 1e300, 10, 5, "**********"},
+        {"longitude filling F13.8 exactly", -122.12345678, 13, 8, "-122.12345678"},
+        {"latitude in F13.8", 37.12345678, 13, 8, "  37.12345678"},
+        {"altitude in F13.3", 12.5, 13, 3, "       12.500"},
+        {"NaN", kNaN, 10, 5, "       NaN"},
+        {"Infinity", kInf, 10, 5, "  Infinity"},
+        {"-Infinity", -kInf, 10, 5, " -Infinity"},
+        {"-Infinity filling its field", -kInf, 9, 2, "-Infinity"},
+        {"NaN too wide for its field", kNaN, 2, 0, "**"},
+        {"negative zero keeps its sign", -0.0, 10, 5, "  -0.00000"},
+        {"a small negative rounds to a signed zero", -0.000001, 10, 5, "  -0.00000"},
+        {"a small positive rounds to zero", 0.000004, 10, 5, "   0.00000"},
+    };
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(text::write_fixed(c.value, c.width, c.decimals), c.field);
+    }
+}
+
+TEST(WriteFixed, StrippedFieldsAreAppended) {
+    const FixedCase cases[] = {
+        {"blanks stripped", 0.5, 10, 5, "0.50000"},
+        {"negative", -0.5, 10, 5, "-0.50000"},
+        {"asterisks keep the field's width", 12345.6, 10, 5, "**********"},
+        {"coordinate asterisks", 1e10, 13, 8, "*************"},
+        {"NaN", kNaN, 10, 5, "NaN"},
+        {"-Infinity", -kInf, 10, 5, "-Infinity"},
+        {"full field", -122.12345678, 13, 8, "-122.12345678"},
+    };
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string out = "x=";
+        text::append_fixed_stripped(out, c.value, c.width, c.decimals);
+        EXPECT_EQ(out, "x=" + c.field);
+    }
+}
+
+struct PaddedCase {
+    const char* why;
+    std::int64_t value;
+    int width;
+    std::string text;
+};
+
+TEST(WriteZeroPadded, SampleAndClassNumbers) {
+    const PaddedCase cases[] = {
+        {"class 1", 1, 3, "001"},
+        {"class 10", 10, 3, "010"},
+        {"three digits fill the field", 999, 3, "999"},
+        {"four digits in three: asterisks", 1000, 3, "***"},
+        {"sample 17", 17, 5, "00017"},
+        {"sample 99999", 99999, 5, "99999"},
+        {"sample 100000 does not fit", 100000, 5, "*****"},
+        {"zero", 0, 5, "00000"},
+        {"a negative number has no zero-padded form", -1, 3, "***"},
+    };
+    for (const PaddedCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string out = "scan";
+        text::append_zero_padded(out, c.value, c.width);
+        EXPECT_EQ(out, "scan" + c.text);
+    }
+}
+
+TEST(FreeNumber, ConsoleForms) {
+    EXPECT_EQ(text::free_number(std::int64_t{25}), "25");
+    EXPECT_EQ(text::free_number(std::int64_t{-3}), "-3");
+    // Reals: the shortest text that reads back to the same value of their own precision.
+    EXPECT_EQ(text::free_number(0.1f), "0.1");
+    EXPECT_EQ(text::free_number(0.1), "0.1");
+    EXPECT_EQ(text::free_number(38.0f), "38");
+    EXPECT_EQ(text::free_number(-121.5), "-121.5");
+    EXPECT_EQ(text::free_number(0x1p-18f), "3.8146973e-06");
+    EXPECT_EQ(text::free_number(0x1p-18), "3.814697265625e-06");
+    EXPECT_EQ(text::free_number(-0.0), "-0");
+    EXPECT_EQ(text::free_number(std::numeric_limits<float>::quiet_NaN()), "NaN");
+    EXPECT_EQ(text::free_number(kNaN), "NaN");
+    EXPECT_EQ(text::free_number(kInf), "Infinity");
+    EXPECT_EQ(text::free_number(-std::numeric_limits<float>::infinity()), "-Infinity");
+}
+
+}  // namespace
