@@ -100,6 +100,107 @@ ProcessRun run_binary(const std::string& binary, const std::vector<std::string>&
     return run;
 }
 
+bool write_all(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Starts every run of the binary from a small process forked before the benchmark grows. A
+// process started by vfork or fork keeps, in its ru_maxrss, the high-water mark of the memory
+// it began in: started straight from this program, after a literal run has held tens of
+// megabytes, the binary would be charged with them.
+class Launcher {
+  public:
+    Launcher() {
+        int request[2];
+        int reply[2];
+        if (pipe(request) != 0 || pipe(reply) != 0) throw std::runtime_error("pipe failed");
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            close(request[1]);
+            close(reply[0]);
+            serve(request[0], reply[1]);
+        }
+        close(request[0]);
+        close(reply[1]);
+        to_ = request[1];
+        from_ = reply[0];
+    }
+    ~Launcher() {
+        close(to_);
+        close(from_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    ProcessRun run(const std::string& binary, const std::vector<std::string>& args,
+                   const fs::path& out, const fs::path& err) {
+        std::vector<std::string> words{out.string(), err.string(), binary};
+        words.insert(words.end(), args.begin(), args.end());
+        const auto count = static_cast<std::uint32_t>(words.size());
+        bool sent = write_all(to_, &count, sizeof count);
+        for (const std::string& w : words) {
+            const auto size = static_cast<std::uint32_t>(w.size());
+            sent = sent && write_all(to_, &size, sizeof size) && write_all(to_, w.data(), size);
+        }
+        ProcessRun run;
+        if (!sent || !read_all(from_, &run, sizeof run))
+            throw std::runtime_error("the launcher process is gone");
+        if (run.status == kNotStarted) throw std::runtime_error("cannot start " + binary);
+        return run;
+    }
+
+  private:
+    static constexpr int kNotStarted = -2;
+
+    [[noreturn]] static void serve(int in, int out) {
+        for (;;) {
+            std::uint32_t count = 0;
+            if (!read_all(in, &count, sizeof count)) _exit(0);
+            std::vector<std::string> words(count);
+            for (std::string& w : words) {
+                std::uint32_t size = 0;
+                if (!read_all(in, &size, sizeof size)) _exit(1);
+                w.resize(size);
+                if (!read_all(in, w.data(), size)) _exit(1);
+            }
+            ProcessRun run;
+            try {
+                run = run_binary(words.at(2), {words.begin() + 3, words.end()}, words.at(0),
+                                 words.at(1));
+            } catch (const std::exception&) {
+                run.status = kNotStarted;
+            }
+            if (!write_all(out, &run, sizeof run)) _exit(1);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -118,8 +219,8 @@ struct Row {
     std::string identical;
 };
 
-Row measure(survey::Kind kind, const fs::path& dir, const std::string& binary, int runs,
-            bool literal) {
+Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const std::string& binary,
+            int runs, bool literal) {
     Row row;
     row.survey = survey::kind_name(kind);
     std::printf("== %s\n", row.survey.c_str());
@@ -144,7 +245,7 @@ Row measure(survey::Kind kind, const fs::path& dir, const std::string& binary, i
     long peak_kb = 0;
     int status = 0;
     for (int i = 0; i < runs; ++i) {
-        const ProcessRun run = run_binary(binary, args, console_file, error_file);
+        const ProcessRun run = launcher.run(binary, args, console_file, error_file);
         walls.push_back(run.wall);
         cpus.push_back(run.cpu);
         peak_kb = std::max(peak_kb, run.peak_kb);
@@ -200,6 +301,7 @@ Row measure(survey::Kind kind, const fs::path& dir, const std::string& binary, i
 }  // namespace
 
 int main(int argc, char** argv) {
+    Launcher launcher;  // first, while this process is small
     bool quick = false;
     bool keep = false;
     int runs = 5;
@@ -231,7 +333,7 @@ int main(int argc, char** argv) {
         for (const survey::Kind kind :
              {survey::Kind::everyday, survey::Kind::day_on_foot, survey::Kind::stationary}) {
             const bool literal = !quick || kind == survey::Kind::everyday;
-            rows.push_back(measure(kind, dir, binary, runs, literal));
+            rows.push_back(measure(launcher, kind, dir, binary, runs, literal));
             all_identical = all_identical && rows.back().identical.rfind("NO", 0) != 0;
         }
     } catch (const std::exception& e) {
