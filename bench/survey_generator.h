@@ -1,0 +1,33 @@
+// Synthetic surveys for the bundled example and the benchmark: a GPS track of one point per
+// second through a street grid (or around one spot) and the instrument log carried along it.
+// Every number comes from fixed seeds, so a survey is written byte for byte the same each time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace survey {
+
+enum class Kind {
+    everyday,     // an hour by bike through a town, a reading every two seconds
+    day_on_foot,  // a day of walking loops from home, ten readings a second
+    stationary,   // a day at one spot, a reading a second
+};
+
+struct Written {
+    std::filesystem::path kml;
+    std::filesystem::path csv;
+    std::int32_t points = 0;  // track points
+    std::int64_t rows = 0;    // CSV data rows
+    std::int32_t navg = 1;    // readings the survey is meant to be averaged over
+    std::string species;      // the column to colour by
+};
+
+// Writes `stem`.kml and `stem`.csv into `dir`.
+Written write_survey(Kind kind, const std::filesystem::path& dir, const std::string& stem);
+
+// "everyday", "day on foot", "stationary".
+const char* kind_name(Kind kind);
+
+}  // namespace survey

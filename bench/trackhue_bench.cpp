@@ -1,0 +1,371 @@
+// Speed and memory of trackhue on three synthetic surveys: an hour's ride, a day on foot at ten
+// readings a second, and a day at one spot. The real binary is run several times as its own
+// process (median wall time, peak resident memory); the literal scans run once in this process
+// on the same files, and their output file, console and error text must equal the binary's.
+//
+//   trackhue_bench [--quick] [--runs N] [--keep]
+//     --quick  skip the literal runs of the two day-long surveys (they take a minute or more)
+//     --runs   runs of the binary per survey (default 5)
+//     --keep   leave the generated surveys and outputs in their temporary folder
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "literal.h"
+#include "survey_generator.h"
+#include "tool/console.h"
+#include "tool/run.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of this process so far: on a machine shared with other work the wall time
+// includes waiting for a core, the CPU time does not.
+double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ProcessRun {
+    int status = -1;  // exit status, or 128 + signal
+    double wall = 0;  // seconds
+    double cpu = 0;   // user and system seconds
+    long peak_kb = 0;
+};
+
+// Runs the binary with its console and error stream sent to files, and takes its resource use
+// from wait4.
+ProcessRun run_binary(const std::string& binary, const std::vector<std::string>& args,
+                      const fs::path& out, const fs::path& err) {
+    std::vector<std::string> words{binary};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ProcessRun run;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + binary + ": " + std::strerror(spawned));
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+    run.wall = seconds_since(start);
+    run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    run.peak_kb = usage.ru_maxrss;  // kilobytes on Linux
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Starts every run of the binary from a small process forked before the benchmark grows. A
+// process started by vfork or fork keeps, in its ru_maxrss, the high-water mark of the memory
+// it began in: started straight from this program, after a literal run has held tens of
+// megabytes, the binary would be charged with them.
+class Launcher {
+  public:
+    Launcher() {
+        int request[2];
+        int reply[2];
+        if (pipe(request) != 0 || pipe(reply) != 0) throw std::runtime_error("pipe failed");
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            close(request[1]);
+            close(reply[0]);
+            serve(request[0], reply[1]);
+        }
+        close(request[0]);
+        close(reply[1]);
+        to_ = request[1];
+        from_ = reply[0];
+    }
+    ~Launcher() {
+        close(to_);
+        close(from_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    ProcessRun run(const std::string& binary, const std::vector<std::string>& args,
+                   const fs::path& out, const fs::path& err) {
+        std::vector<std::string> words{out.string(), err.string(), binary};
+        words.insert(words.end(), args.begin(), args.end());
+        const auto count = static_cast<std::uint32_t>(words.size());
+        bool sent = write_all(to_, &count, sizeof count);
+        for (const std::string& w : words) {
+            const auto size = static_cast<std::uint32_t>(w.size());
+            sent = sent && write_all(to_, &size, sizeof size) && write_all(to_, w.data(), size);
+        }
+        ProcessRun run;
+        if (!sent || !read_all(from_, &run, sizeof run))
+            throw std::runtime_error("the launcher process is gone");
+        if (run.status == kNotStarted) throw std::runtime_error("cannot start " + binary);
+        return run;
+    }
+
+  private:
+    static constexpr int kNotStarted = -2;
+
+    [[noreturn]] static void serve(int in, int out) {
+        for (;;) {
+            std::uint32_t count = 0;
+            if (!read_all(in, &count, sizeof count)) _exit(0);
+            std::vector<std::string> words(count);
+            for (std::string& w : words) {
+                std::uint32_t size = 0;
+                if (!read_all(in, &size, sizeof size)) _exit(1);
+                w.resize(size);
+                if (!read_all(in, w.data(), size)) _exit(1);
+            }
+            ProcessRun run;
+            try {
+                run = run_binary(words.at(2), {words.begin() + 3, words.end()}, words.at(0),
+                                 words.at(1));
+            } catch (const std::exception&) {
+                run.status = kNotStarted;
+            }
+            if (!write_all(out, &run, sizeof run)) _exit(1);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+struct Row {
+    std::string survey;
+    std::int32_t points = 0;
+    std::int64_t rows = 0;
+    double fast_median = 0, fast_min = 0, fast_max = 0;
+    double fast_cpu = 0;  // median
+    double peak_mb = 0;
+    double literal = -1;  // not run
+    double literal_cpu = 0;
+    std::string identical;
+};
+
+Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const std::string& binary,
+            int runs, bool literal) {
+    Row row;
+    row.survey = survey::kind_name(kind);
+    std::printf("== %s\n", row.survey.c_str());
+    std::fflush(stdout);
+
+    auto start = Clock::now();
+    const std::string stem = row.survey == "day on foot" ? "day_on_foot" : row.survey;
+    const survey::Written w = survey::write_survey(kind, dir, stem);
+    row.points = w.points;
+    row.rows = w.rows;
+    std::printf("   generated %s and %s in %.2f s\n", w.kml.filename().c_str(),
+                w.csv.filename().c_str(), seconds_since(start));
+
+    std::vector<std::string> args{w.kml.string(), w.csv.string(), w.species};
+    if (w.navg != 1) args.push_back(std::to_string(w.navg));
+    const fs::path output = dir / (stem + "_" + w.species + ".kml");
+    const fs::path console_file = dir / (stem + ".out");
+    const fs::path error_file = dir / (stem + ".err");
+
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    long peak_kb = 0;
+    int status = 0;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessRun run = launcher.run(binary, args, console_file, error_file);
+        walls.push_back(run.wall);
+        cpus.push_back(run.cpu);
+        peak_kb = std::max(peak_kb, run.peak_kb);
+        status = run.status;
+        std::printf("   trackhue run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1, run.wall,
+                    run.cpu, run.peak_kb / 1024.0, run.status);
+        std::fflush(stdout);
+    }
+    std::sort(walls.begin(), walls.end());
+    row.fast_cpu = median(cpus);
+    row.fast_median = median(walls);
+    row.fast_min = walls.front();
+    row.fast_max = walls.back();
+    row.peak_mb = peak_kb / 1024.0;
+    if (status != 0)
+        std::printf("   trackhue ended with exit %d: %s\n", status, slurp(error_file).c_str());
+
+    if (!literal) {
+        row.identical = "not checked";
+        return row;
+    }
+    const std::string fast_kml = slurp(output);
+    const std::string fast_console = slurp(console_file);
+    const std::string fast_errors = slurp(error_file);
+    fs::remove(output);
+
+    std::printf("   literal run (both scans, in process)...\n");
+    std::fflush(stdout);
+    start = Clock::now();
+    const double cpu_start = cpu_seconds();
+    tool::Console console(nullptr);
+    std::string errors;
+    const int literal_status = tool::run_to_end(args, console, errors, reference::literal_phases());
+    row.literal = seconds_since(start);
+    row.literal_cpu = cpu_seconds() - cpu_start;
+    std::printf("   literal run: %.2f s (cpu %.2f s), exit %d\n", row.literal, row.literal_cpu,
+                literal_status);
+
+    std::vector<std::string> differ;
+    if (slurp(output) != fast_kml) differ.push_back("output");
+    if (console.kept() != fast_console) differ.push_back("console");
+    if (errors != fast_errors || literal_status != status) differ.push_back("errors");
+    if (differ.empty()) {
+        row.identical = "yes";
+    } else {
+        row.identical = "NO:";
+        for (const std::string& d : differ)
+            row.identical += " " + d;
+    }
+    return row;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Launcher launcher;  // first, while this process is small
+    bool quick = false;
+    bool keep = false;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--quick") {
+            quick = true;
+        } else if (arg == "--keep") {
+            keep = true;
+        } else if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: trackhue_bench [--quick] [--runs N] [--keep]\n");
+            return 2;
+        }
+    }
+    const std::string binary = TRACKHUE_BINARY;
+    std::string pattern = (fs::temp_directory_path() / "trackhue_bench.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = pattern;
+    std::printf("surveys in %s, %d runs of %s each\n", dir.c_str(), runs, binary.c_str());
+
+    std::vector<Row> rows;
+    bool all_identical = true;
+    try {
+        for (const survey::Kind kind :
+             {survey::Kind::everyday, survey::Kind::day_on_foot, survey::Kind::stationary}) {
+            const bool literal = !quick || kind == survey::Kind::everyday;
+            rows.push_back(measure(launcher, kind, dir, binary, runs, literal));
+            all_identical = all_identical && rows.back().identical.rfind("NO", 0) != 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trackhue_bench: %s\n", e.what());
+        if (!keep) fs::remove_all(dir);
+        return 1;
+    }
+    if (!keep) fs::remove_all(dir);
+
+    // Wall times first, as a surveyor would see them; the CPU columns are steadier when other
+    // work shares the machine. The literal run is in process, so it has no start-up cost.
+    std::printf(
+        "\n| survey | points | rows | fast median s (min-max) | peak MB | literal s | ratio "
+        "| identical | fast cpu s | literal cpu s | cpu ratio |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|\n");
+    for (const Row& r : rows) {
+        char literal[32] = "-";
+        char ratio[32] = "-";
+        char literal_cpu[32] = "-";
+        char cpu_ratio[32] = "-";
+        if (r.literal >= 0) {
+            std::snprintf(literal, sizeof literal, "%.2f", r.literal);
+            std::snprintf(ratio, sizeof ratio, "%.1fx", r.literal / r.fast_median);
+            std::snprintf(literal_cpu, sizeof literal_cpu, "%.2f", r.literal_cpu);
+            std::snprintf(cpu_ratio, sizeof cpu_ratio, "%.1fx", r.literal_cpu / r.fast_cpu);
+        }
+        std::printf(
+            "| %s | %d | %lld | %.3f (%.3f-%.3f) | %.1f | %s | %s | %s | %.3f | %s | %s |\n",
+            r.survey.c_str(), r.points, static_cast<long long>(r.rows), r.fast_median, r.fast_min,
+            r.fast_max, r.peak_mb, literal, ratio, r.identical.c_str(), r.fast_cpu, literal_cpu,
+            cpu_ratio);
+    }
+    if (keep) std::printf("\nfiles kept in %s\n", dir.c_str());
+    return all_identical ? 0 : 1;
+}
