@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace text {
 
@@ -24,6 +25,31 @@ void FieldList::set_field(int k, std::string_view text) {
     lengths_[k - 1] = static_cast<int>(text.size());
 }
 
+namespace {
+
+// Number of each delimiter character (0 for the others); for a character listed twice the
+// lower number wins. The few sets in use are kept, not rebuilt for every line.
+const std::array<std::int32_t, 256>& delimiter_numbers(std::string_view delimiters) {
+    struct Table {
+        std::string set;
+        bool used = false;
+        std::array<std::int32_t, 256> number{};
+    };
+    thread_local std::array<Table, 4> tables;
+    thread_local std::size_t next = 0;
+    for (const Table& t : tables)
+        if (t.used && t.set == delimiters) return t.number;
+    Table& t = tables[next++ % tables.size()];
+    t.set = delimiters;
+    t.used = true;
+    t.number.fill(0);
+    for (std::size_t d = delimiters.size(); d > 0; --d)
+        t.number[static_cast<unsigned char>(delimiters[d - 1])] = static_cast<std::int32_t>(d);
+    return t.number;
+}
+
+}  // namespace
+
 void parse5(std::string_view content, int width, std::string_view delimiters, FieldList& list) {
     if (width <= 0) {
         list.count = 0;
@@ -37,10 +63,7 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
     // delimiter in the last position ends its field like anywhere else and nothing is lost.
     const int last = std::max(width, n + 1);
 
-    // Number of each delimiter character; for a character listed twice the lower number wins.
-    std::array<std::int32_t, 256> number{};
-    for (std::size_t d = delimiters.size(); d > 0; --d)
-        number[static_cast<unsigned char>(delimiters[d - 1])] = static_cast<std::int32_t>(d);
+    const auto& number = delimiter_numbers(delimiters);
     const std::int32_t blank_number = number[static_cast<unsigned char>(' ')];
 
     int count = 0;
@@ -60,12 +83,24 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
     for (;;) {
         int q = 0;
         std::int32_t found = 0;
-        for (int pos = p; pos <= n; ++pos) {
-            const std::int32_t d = number[static_cast<unsigned char>(content[pos - 1])];
-            if (d != 0) {
-                q = pos;
-                found = d;
-                break;
+        if (delimiters.size() == 1) {
+            // One delimiter, as for every CSV row and track point: memchr finds it fastest.
+            if (p <= n) {
+                const void* at = std::memchr(content.data() + p - 1, delimiters[0],
+                                             static_cast<std::size_t>(n - p + 1));
+                if (at != nullptr) {
+                    q = static_cast<int>(static_cast<const char*>(at) - content.data()) + 1;
+                    found = 1;
+                }
+            }
+        } else {
+            for (int pos = p; pos <= n; ++pos) {
+                const std::int32_t d = number[static_cast<unsigned char>(content[pos - 1])];
+                if (d != 0) {
+                    q = pos;
+                    found = d;
+                    break;
+                }
             }
         }
         if (found == 0 && blank_number != 0 && std::max(p, n + 1) <= last) {

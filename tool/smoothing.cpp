@@ -5,9 +5,12 @@
 #include "tool/smoothing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tool {
 
@@ -195,14 +198,6 @@ void Smoother::compute_from(std::int32_t k0) {
     sum_lanes(group, cx0, cx1, cy0, cy1);
 }
 
-namespace {
-using Doubles = double __attribute__((vector_size(8 * sizeof(double))));
-using Masks = std::int64_t __attribute__((vector_size(8 * sizeof(std::int64_t))));
-using Ints = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
-using Floats = float __attribute__((vector_size(8 * sizeof(float))));
-static_assert(sizeof(Doubles) / sizeof(double) == 8);
-}  // namespace
-
 void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                          std::int64_t cy1) {
     scratch_.clear();
@@ -217,29 +212,67 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
               [](const Run* a, const Run* b) { return a->first < b->first; });
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
-    Doubles xk, yk;
+    double xk[kLanes], yk[kLanes];
     for (int g = 0; g < kLanes; ++g) {
         xk[g] = g < group.lanes ? group.x[g] : std::numeric_limits<double>::quiet_NaN();
         yk[g] = g < group.lanes ? group.y[g] : std::numeric_limits<double>::quiet_NaN();
     }
-    const Masks magnitude = Masks{} + 0x7fffffffffffffffLL;
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
-    const double r = r_;
-    Floats sum = {};
-    Ints count = {};
+    const float* cv = cv_.data();
+    float sum[kLanes] = {};
+    std::int32_t count[kLanes] = {};
+    // A point outside a lane's box adds +0 there, which leaves the sum as it is (a sum that
+    // starts at +0 is never -0), so every lane adds its points in the scan's order.
+#if defined(__SSE2__)
+    const __m128d r = _mm_set1_pd(r_);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d x[4], y[4];
+    for (int h = 0; h < 4; ++h) {
+        x[h] = _mm_loadu_pd(&xk[2 * h]);
+        y[h] = _mm_loadu_pd(&yk[2 * h]);
+    }
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
+    __m128i n0 = _mm_setzero_si128(), n1 = _mm_setzero_si128();
     for (const Run* run : scratch_) {
         for (std::int32_t j = run->first; j <= run->last; ++j) {
-            const Doubles dx = (Doubles)((Masks)(xk - xlon[j]) & magnitude);
-            const Doubles dy = (Doubles)((Masks)(yk - ylat[j]) & magnitude);
-            const Ints inside = __builtin_convertvector((r >= dx) & (r >= dy), Ints);
-            // A point outside a lane's box adds +0 there, which leaves the sum as it is: a
-            // sum that starts at +0 is never -0. So every lane adds in the scan's order.
-            const Ints c = Ints{} + std::bit_cast<std::int32_t>(cv_[j]);
-            sum += (Floats)(c & inside);
-            count -= inside;
+            const __m128d xj = _mm_set1_pd(xlon[j]);
+            const __m128d yj = _mm_set1_pd(ylat[j]);
+            __m128d in[4];
+            for (int h = 0; h < 4; ++h) {
+                const __m128d dx = _mm_and_pd(_mm_sub_pd(x[h], xj), magnitude);
+                const __m128d dy = _mm_and_pd(_mm_sub_pd(y[h], yj), magnitude);
+                in[h] = _mm_and_pd(_mm_cmpge_pd(r, dx), _mm_cmpge_pd(r, dy));
+            }
+            // Two 64-bit masks per register become four 32-bit masks for the float sums.
+            const __m128 m0 =
+                _mm_shuffle_ps(_mm_castpd_ps(in[0]), _mm_castpd_ps(in[1]), _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 m1 =
+                _mm_shuffle_ps(_mm_castpd_ps(in[2]), _mm_castpd_ps(in[3]), _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 c = _mm_set1_ps(cv[j]);
+            s0 = _mm_add_ps(s0, _mm_and_ps(m0, c));
+            s1 = _mm_add_ps(s1, _mm_and_ps(m1, c));
+            n0 = _mm_sub_epi32(n0, _mm_castps_si128(m0));
+            n1 = _mm_sub_epi32(n1, _mm_castps_si128(m1));
         }
     }
+    _mm_storeu_ps(&sum[0], s0);
+    _mm_storeu_ps(&sum[4], s1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&count[0]), n0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&count[4]), n1);
+#else
+    const double r = r_;
+    for (const Run* run : scratch_) {
+        for (std::int32_t j = run->first; j <= run->last; ++j) {
+            for (int g = 0; g < kLanes; ++g) {
+                const bool inside =
+                    r >= std::abs(xk[g] - xlon[j]) && r >= std::abs(yk[g] - ylat[j]);
+                sum[g] += inside ? cv[j] : 0.0f;
+                count[g] += inside ? 1 : 0;
+            }
+        }
+    }
+#endif
     for (int g = 0; g < group.lanes; ++g) {
         value_[group.k[g]] = count[g] > 0 ? sum[g] / static_cast<float>(count[g]) : 0.0f;
         known_[group.k[g]] = 1;
