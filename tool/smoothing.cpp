@@ -92,7 +92,16 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
             while (e + 1 < keyed.size() && keyed[e + 1].first == cell.key &&
                    keyed[e + 1].second == keyed[e].second + 1)
                 ++e;
-            runs_.push_back({keyed[b].second, keyed[e].second});
+            Run run{keyed[b].second, keyed[e].second, 0, 0, 0, 0};
+            run.x0 = run.x1 = points.xlon[run.first];
+            run.y0 = run.y1 = points.ylat[run.first];
+            for (std::int32_t j = run.first; j <= run.last; ++j) {
+                run.x0 = std::min(run.x0, points.xlon[j]);
+                run.x1 = std::max(run.x1, points.xlon[j]);
+                run.y0 = std::min(run.y0, points.ylat[j]);
+                run.y1 = std::max(run.y1, points.ylat[j]);
+            }
+            runs_.push_back(run);
             b = e + 1;
         }
         cell.runs_end = static_cast<std::uint32_t>(runs_.size());
@@ -198,18 +207,41 @@ void Smoother::compute_from(std::int32_t k0) {
     sum_lanes(group, cx0, cx1, cy0, cy1);
 }
 
+Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const {
+    const double r = r_;
+    bool all = true;
+    bool none = true;
+    for (int g = 0; g < group.lanes; ++g) {
+        const double x = group.x[g], y = group.y[g];
+        const bool in = r >= std::abs(x - run.x0) && r >= std::abs(x - run.x1) &&
+                        r >= std::abs(y - run.y0) && r >= std::abs(y - run.y1);
+        const bool out = run.x0 - x > r || x - run.x1 > r || run.y0 - y > r || y - run.y1 > r;
+        all = all && in;
+        none = none && out;
+    }
+    return all ? Coverage::all : (none ? Coverage::none : Coverage::some);
+}
+
 void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                          std::int64_t cy1) {
-    scratch_.clear();
-    for (std::int64_t i = cx0; i <= cx1; ++i)
-        for (std::int64_t j = cy0; j <= cy1; ++j)
-            if (const Cell* cell = find_cell(i, j))
-                for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
-                    scratch_.push_back(&runs_[run]);
-    // Runs of different cells never share a point, so ordered by their first point they give
-    // the points in increasing order: the order of the scan's sum.
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const Run* a, const Run* b) { return a->first < b->first; });
+    // Consecutive groups mostly look at the same cells: their runs are gathered once.
+    if (scratch_cells_[0] != cx0 || scratch_cells_[1] != cx1 || scratch_cells_[2] != cy0 ||
+        scratch_cells_[3] != cy1) {
+        scratch_.clear();
+        for (std::int64_t i = cx0; i <= cx1; ++i)
+            for (std::int64_t j = cy0; j <= cy1; ++j)
+                if (const Cell* cell = find_cell(i, j))
+                    for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
+                        scratch_.push_back(&runs_[run]);
+        // Runs of different cells never share a point, so ordered by their first point they
+        // give the points in increasing order: the order of the scan's sum.
+        std::sort(scratch_.begin(), scratch_.end(),
+                  [](const Run* a, const Run* b) { return a->first < b->first; });
+        scratch_cells_[0] = cx0;
+        scratch_cells_[1] = cx1;
+        scratch_cells_[2] = cy0;
+        scratch_cells_[3] = cy1;
+    }
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
     double xk[kLanes], yk[kLanes];
@@ -235,6 +267,26 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
     __m128i n0 = _mm_setzero_si128(), n1 = _mm_setzero_si128();
     for (const Run* run : scratch_) {
+        // The rounded difference grows with the distance, so a run whose bounding box lies in
+        // every lane's box has all its points inside, and one whose box is beyond a lane's
+        // box on one side for every lane has none: only the runs in between are tested.
+        switch (classify(*run, group)) {
+            case Coverage::none:
+                continue;
+            case Coverage::all: {
+                for (std::int32_t j = run->first; j <= run->last; ++j) {
+                    const __m128 c = _mm_set1_ps(cv[j]);
+                    s0 = _mm_add_ps(s0, c);
+                    s1 = _mm_add_ps(s1, c);
+                }
+                const __m128i length = _mm_set1_epi32(run->last - run->first + 1);
+                n0 = _mm_add_epi32(n0, length);
+                n1 = _mm_add_epi32(n1, length);
+                continue;
+            }
+            case Coverage::some:
+                break;
+        }
         for (std::int32_t j = run->first; j <= run->last; ++j) {
             const __m128d xj = _mm_set1_pd(xlon[j]);
             const __m128d yj = _mm_set1_pd(ylat[j]);

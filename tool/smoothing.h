@@ -35,6 +35,7 @@ class Smoother {
   private:
     struct Run {
         std::int32_t first, last;  // consecutive sampled points in one cell
+        double x0, x1, y0, y1;     // their bounding box
     };
     struct Cell {
         std::uint64_t key;
@@ -56,6 +57,9 @@ class Smoother {
             ++lanes;
         }
     };
+    enum class Coverage { none, some, all };
+    // Whether a run lies wholly in every lane's box, wholly outside every one, or neither.
+    Coverage classify(const Run& run, const Group& group) const;
     // How point k is smoothed; for the grid, its position in cells.
     Lane lane_of(std::int32_t k, double& u, double& v) const;
     // Smooths the points from k0 on (up to kLanes of them) that are not known yet.
@@ -79,6 +83,7 @@ class Smoother {
     bool whole_known_ = false;
     float whole_value_ = 0;
     std::vector<const Run*> scratch_;
+    std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
     std::unordered_map<std::uint64_t, float> long_ranges_;
 };
 
