@@ -396,3 +396,54 @@ TEST(Smoother, EqualsTheScanWhenCoordinatesNearTheLimitsOfDoubles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk along a street grid with stops: long runs of consecutive points in one cell, runs
+// wholly inside or outside the boxes of the points being smoothed, and dense clusters where
+// every box holds hundreds of points. The grid's shortcuts for whole runs must still add the
+// same points in the same order as the scan.
+TEST(Smoother, EqualsTheScanOnWalksWithStops) {
+    std::mt19937 gen(4211);
+    auto tables = std::make_unique<tool::Tables>();
+    const double r = 0.0009;
+    for (int trial = 0; trial < 6; ++trial) {
+        tool::Tables& t = *tables;
+        t.points.clear();
+        t.samples = tool::SampleSeries{};
+        std::uniform_real_distribution<double> jitter(-0.00004, 0.00004);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_real_distribution<float> value(0, 80);
+        double lon = -121.5, lat = 38.25;
+        double dlon = 0.000015, dlat = 0;
+        int stop = 0;
+        t.points.ncoord = 1500 + 250 * trial;
+        for (std::int32_t k = 1; k <= t.points.ncoord; ++k) {
+            if (stop > 0) {
+                --stop;  // standing still: GPS noise around one spot
+            } else {
+                lon += dlon;
+                lat += dlat;
+                const int p = percent(gen);
+                if (p < 2)
+                    stop = 60 + percent(gen) * 3;
+                else if (p < 5)
+                    std::swap(dlon, dlat);
+                else if (p < 7)
+                    dlon = -dlon, dlat = -dlat;
+            }
+            t.points.xlon[k] = lon + jitter(gen);
+            t.points.ylat[k] = lat + jitter(gen);
+        }
+        t.samples.icount = t.points.ncoord / 3;
+        for (std::int32_t i = 1; i <= t.samples.icount; ++i) {
+            t.samples.iconc[i] = static_cast<float>(3 * i - 2 + (percent(gen) < 5 ? -7 : 0));
+            t.samples.conc[i] = value(gen);
+        }
+        reference::literal_assign(t.samples, t.points);
+        check_against_scan(t, r, gen, trial);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
