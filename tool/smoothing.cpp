@@ -31,6 +31,7 @@ float smooth_conc(std::int32_t k, std::int32_t ncoord, double r, const double* x
 namespace {
 // Cells are counted in 31-bit coordinates; wider tracks get larger cells.
 constexpr double kMaxCells = 1073741824.0;  // 2^30
+constexpr std::size_t kRunLength = 16;
 std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) | static_cast<std::uint64_t>(cy);
 }
@@ -89,8 +90,10 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
         std::size_t b = a;
         while (b < keyed.size() && keyed[b].first == cell.key) {
             std::size_t e = b;
-            while (e + 1 < keyed.size() && keyed[e + 1].first == cell.key &&
-                   keyed[e + 1].second == keyed[e].second + 1)
+            // Short runs: a run's bounding box then mostly lies wholly inside or outside
+            // the boxes of the points being smoothed, and its points need no test.
+            while (e + 1 < keyed.size() && e + 1 - b < kRunLength &&
+                   keyed[e + 1].first == cell.key && keyed[e + 1].second == keyed[e].second + 1)
                 ++e;
             Run run{keyed[b].second, keyed[e].second, 0, 0, 0, 0};
             run.x0 = run.x1 = points.xlon[run.first];
@@ -208,18 +211,20 @@ void Smoother::compute_from(std::int32_t k0) {
 }
 
 Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const {
+    // The rounded difference grows with the distance, so the lanes that lie furthest out on
+    // each axis decide: every lane's box holds the run's box when the outermost lanes' boxes
+    // hold its corners, and no lane's box meets it when it lies beyond the lanes' extent by
+    // more than r on one side.
     const double r = r_;
-    bool all = true;
-    bool none = true;
-    for (int g = 0; g < group.lanes; ++g) {
-        const double x = group.x[g], y = group.y[g];
-        const bool in = r >= std::abs(x - run.x0) && r >= std::abs(x - run.x1) &&
-                        r >= std::abs(y - run.y0) && r >= std::abs(y - run.y1);
-        const bool out = run.x0 - x > r || x - run.x1 > r || run.y0 - y > r || y - run.y1 > r;
-        all = all && in;
-        none = none && out;
-    }
-    return all ? Coverage::all : (none ? Coverage::none : Coverage::some);
+    if (r >= std::abs(group.x0 - run.x0) && r >= std::abs(group.x0 - run.x1) &&
+        r >= std::abs(group.x1 - run.x0) && r >= std::abs(group.x1 - run.x1) &&
+        r >= std::abs(group.y0 - run.y0) && r >= std::abs(group.y0 - run.y1) &&
+        r >= std::abs(group.y1 - run.y0) && r >= std::abs(group.y1 - run.y1))
+        return Coverage::all;
+    if (run.x0 - group.x1 > r || group.x0 - run.x1 > r || run.y0 - group.y1 > r ||
+        group.y0 - run.y1 > r)
+        return Coverage::none;
+    return Coverage::some;
 }
 
 void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,

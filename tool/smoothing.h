@@ -3,6 +3,7 @@
 // its points' values, and its class from the ratio to the run's highest smoothed value.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -48,7 +49,12 @@ class Smoother {
         std::int32_t k[kLanes];
         double x[kLanes], y[kLanes];
         std::int64_t cx[kLanes], cy[kLanes];
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the lanes' extent
         void add(std::int32_t point, double px, double py, std::int64_t pcx, std::int64_t pcy) {
+            x0 = lanes == 0 ? px : std::min(x0, px);
+            x1 = lanes == 0 ? px : std::max(x1, px);
+            y0 = lanes == 0 ? py : std::min(y0, py);
+            y1 = lanes == 0 ? py : std::max(y1, py);
             k[lanes] = point;
             x[lanes] = px;
             y[lanes] = py;
