@@ -138,22 +138,26 @@ Read read_free_real(std::string_view text, float& target) {
 }
 
 Read read_free_integer(std::string_view text, std::int32_t& target) {
-    std::string_view item;
-    const Read found = first_item(text, item);
-    if (found != Read::value) return found;
-    std::string_view digits = item;
+    // One pass: the item's end and its digits are found together.
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i == n) return Read::end_of_data;
+    if (text[i] == '/' || text[i] == ',') return Read::kept;
     bool negative = false;
-    if (digits[0] == '+' || digits[0] == '-') {
-        negative = digits[0] == '-';
-        digits.remove_prefix(1);
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
     }
-    if (digits.empty()) return Read::bad;
+    const std::size_t first_digit = i;
     std::int64_t value = 0;
-    for (char c : digits) {
-        if (!is_digit(c)) return Read::bad;
-        value = value * 10 + (c - '0');
+    for (; i < n && !ends_item(text[i]); ++i) {
+        if (!is_digit(text[i])) return Read::bad;
+        value = value * 10 + (text[i] - '0');
         if (value > std::int64_t{1} << 31) return Read::bad;
     }
+    if (i == first_digit) return Read::bad;
     if (negative) value = -value;
     if (value > std::numeric_limits<std::int32_t>::max()) return Read::bad;
     target = static_cast<std::int32_t>(value);

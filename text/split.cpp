@@ -25,32 +25,20 @@ void FieldList::set_field(int k, std::string_view text) {
     lengths_[k - 1] = static_cast<int>(text.size());
 }
 
-namespace {
-
-// Number of each delimiter character (0 for the others); for a character listed twice the
-// lower number wins. The few sets in use are kept, not rebuilt for every line.
-const std::array<std::int32_t, 256>& delimiter_numbers(std::string_view delimiters) {
-    struct Table {
-        std::string set;
-        bool used = false;
-        std::array<std::int32_t, 256> number{};
-    };
-    thread_local std::array<Table, 4> tables;
-    thread_local std::size_t next = 0;
-    for (const Table& t : tables)
-        if (t.used && t.set == delimiters) return t.number;
-    Table& t = tables[next++ % tables.size()];
-    t.set = delimiters;
-    t.used = true;
-    t.number.fill(0);
-    for (std::size_t d = delimiters.size(); d > 0; --d)
-        t.number[static_cast<unsigned char>(delimiters[d - 1])] = static_cast<std::int32_t>(d);
-    return t.number;
+Delimiters::Delimiters(std::string_view set) : set_(set) {
+    // For a character listed twice the lower number wins.
+    for (std::size_t d = set.size(); d > 0; --d)
+        number_[static_cast<unsigned char>(set[d - 1])] = static_cast<std::int32_t>(d);
 }
 
-}  // namespace
-
 void parse5(std::string_view content, int width, std::string_view delimiters, FieldList& list) {
+    parse5(content, width, Delimiters(delimiters), list);
+}
+
+namespace {
+
+template <typename Fields>
+void split_into(std::string_view content, int width, const Delimiters& delimiters, Fields& list) {
     if (width <= 0) {
         list.count = 0;
         return;
@@ -63,8 +51,7 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
     // delimiter in the last position ends its field like anywhere else and nothing is lost.
     const int last = std::max(width, n + 1);
 
-    const auto& number = delimiter_numbers(delimiters);
-    const std::int32_t blank_number = number[static_cast<unsigned char>(' ')];
+    const std::int32_t blank_number = delimiters.number(' ');
 
     int count = 0;
     int p = 1;
@@ -83,10 +70,10 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
     for (;;) {
         int q = 0;
         std::int32_t found = 0;
-        if (delimiters.size() == 1) {
+        if (delimiters.single()) {
             // One delimiter, as for every CSV row and track point: memchr finds it fastest.
             if (p <= n) {
-                const void* at = std::memchr(content.data() + p - 1, delimiters[0],
+                const void* at = std::memchr(content.data() + p - 1, delimiters.first(),
                                              static_cast<std::size_t>(n - p + 1));
                 if (at != nullptr) {
                     q = static_cast<int>(static_cast<const char*>(at) - content.data()) + 1;
@@ -95,7 +82,7 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
             }
         } else {
             for (int pos = p; pos <= n; ++pos) {
-                const std::int32_t d = number[static_cast<unsigned char>(content[pos - 1])];
+                const std::int32_t d = delimiters.number(content[pos - 1]);
                 if (d != 0) {
                     q = pos;
                     found = d;
@@ -119,6 +106,16 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
     // The rest from p to the end is a last field when it holds anything but blanks.
     if (p <= n) record(p, n);
     list.count = count;
+}
+
+}  // namespace
+
+void parse5(std::string_view content, int width, const Delimiters& delimiters, FieldList& list) {
+    split_into(content, width, delimiters, list);
+}
+
+void parse5(std::string_view content, int width, const Delimiters& delimiters, FieldViews& list) {
+    split_into(content, width, delimiters, list);
 }
 
 }  // namespace text

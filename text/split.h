@@ -2,6 +2,7 @@
 // instrument log are read: each field remembers which delimiter stood in front of it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,49 @@ class FieldList {
     std::vector<int> lengths_;
     std::vector<std::int32_t> delimiters_;  // entries 0 .. capacity + 1
 };
+
+// The fields of one split as views into the split text, valid while that text is: for readers
+// that never look past a split's count, and so need no copies of the fields.
+class FieldViews {
+  public:
+    FieldViews(int capacity, int width) : capacity_(capacity), width_(width), fields_(capacity) {}
+
+    int count = 0;
+
+    int capacity() const { return capacity_; }
+    int width() const { return width_; }
+    std::string_view field(int k) const { return fields_[k - 1]; }
+    void set_field(int k, std::string_view text) {
+        if (text.size() > static_cast<std::size_t>(width_)) text = text.substr(0, width_);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        fields_[k - 1] = text;
+    }
+    void set_delimiter(int, std::int32_t) {}
+
+  private:
+    int capacity_;
+    int width_;
+    std::vector<std::string_view> fields_;
+};
+
+// A delimiter set: its characters numbered 1, 2, ... in order. Made once and kept by a reader,
+// so that splitting a line costs only the line.
+class Delimiters {
+  public:
+    explicit Delimiters(std::string_view set);
+    // Number of the delimiter c, 0 when c is none.
+    std::int32_t number(char c) const { return number_[static_cast<unsigned char>(c)]; }
+    bool single() const { return set_.size() == 1; }
+    char first() const { return set_.empty() ? '\0' : set_[0]; }
+
+  private:
+    std::string set_;
+    std::array<std::int32_t, 256> number_{};
+};
+
+void parse5(std::string_view content, int width, const Delimiters& delimiters, FieldList& list);
+void parse5(std::string_view content, int width, const Delimiters& delimiters, FieldViews& list);
 
 // Split a text of `width` characters, of which `content` gives the first ones and blanks the
 // rest, at any character of `delimiters` (numbered 1, 2, ... in that order).

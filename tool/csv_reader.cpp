@@ -19,7 +19,7 @@ struct Columns {
     std::int32_t tspec = 0, idate = 0, itime = 0, itimestamp = 0, i_error = 0;
 };
 
-Columns find_columns(const text::FieldList& titles, std::string_view species) {
+Columns find_columns(const text::FieldViews& titles, std::string_view species) {
     Columns c;
     for (int i = 1; i <= titles.count; ++i) {
         const std::string_view title = titles.field(i);
@@ -46,12 +46,14 @@ struct RowTime {
 
 class LogReader {
   public:
-    LogReader(InputFile& file, text::FieldList& field1)
-        : file_(file), field1_(field1), pieces_(kMaxPieces, text::kFieldWidth) {}
+    explicit LogReader(InputFile& file)
+        : file_(file),
+          row_(text::kMaxFields, text::kFieldWidth),
+          pieces_(kMaxPieces, text::kFieldWidth) {}
 
     void split_row(std::string_view line) {
         try {
-            text::parse5(line, text::kLineWidth, ",", field1_);
+            text::parse5(line, text::kLineWidth, comma_, row_);
         } catch (const text::FieldListFull& full) {
             throw Fatal(file_.where() + ": more than " + std::to_string(full.capacity) +
                         " fields in a line");
@@ -60,11 +62,13 @@ class LogReader {
 
     // Column c of the row just split; a column the row does not reach is empty, never the
     // text an earlier row left there.
+    const text::FieldViews& row() const { return row_; }
+
     std::string_view column(std::int32_t c) const {
-        return (c >= 1 && c <= field1_.count) ? field1_.field(c) : std::string_view{};
+        return (c >= 1 && c <= row_.count) ? row_.field(c) : std::string_view{};
     }
 
-    int split_pieces(std::string_view text, std::string_view delimiters) {
+    int split_pieces(std::string_view text, const text::Delimiters& delimiters) {
         try {
             text::parse5(text, text::kFieldWidth, delimiters, pieces_);
         } catch (const text::FieldListFull&) {
@@ -85,7 +89,7 @@ class LogReader {
     void read_time(const Columns& c, const TrackStart& start, RowTime& t) {
         if (c.itimestamp > 0) {
             const std::string_view stamp = column(c.itimestamp);
-            const int n = split_pieces(stamp, "/-:_. ");
+            const int n = split_pieces(stamp, stamp_marks_);
             if (n == 7) {
                 t.day = piece(1, stamp);
                 t.month = piece(2, stamp);
@@ -117,12 +121,12 @@ class LogReader {
             return;
         }
         const std::string_view date = column(c.idate);
-        split_pieces(date, "/-:_");
+        split_pieces(date, date_marks_);
         t.month = piece(1, date);
         t.day = piece(2, date);
         t.year = piece(3, date);
         const std::string_view time = column(c.itime);
-        split_pieces(time, "/-:_");
+        split_pieces(time, date_marks_);
         t.hour = piece(1, time);
         t.minute = piece(2, time);
         t.second = piece(3, time);
@@ -131,8 +135,13 @@ class LogReader {
 
   private:
     InputFile& file_;
-    text::FieldList& field1_;
+    // The fields of the row just read, as views into its line: no column is read past the
+    // row's own fields, so nothing needs to outlive the line.
+    text::FieldViews row_;
     text::FieldList pieces_;
+    const text::Delimiters comma_{","};
+    const text::Delimiters stamp_marks_{"/-:_. "};  // day/month/year hour:minute:second.fraction
+    const text::Delimiters date_marks_{"/-:_"};
 };
 
 // Seconds from the track's start time of day, in wrapping 32-bit arithmetic so that absurd
@@ -147,17 +156,16 @@ float start_offset(const RowTime& t, const TrackStart& s) {
 }  // namespace
 
 void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
-                  const TrackStart& start, text::FieldList& field1, SampleSeries& samples,
-                  Console& console) {
+                  const TrackStart& start, SampleSeries& samples, Console& console) {
     console.say("reading from input file **", csv_name, "**");
     InputFile file(csv_name);
-    LogReader log(file, field1);
+    LogReader log(file);
 
     Columns c;
     std::string_view line;
     if (file.next(line)) {
         log.split_row(line);
-        c = find_columns(field1, text::trimmed(species));
+        c = find_columns(log.row(), text::trimmed(species));
         console.say("i_error", c.i_error);
         if (c.tspec == 0 || (c.itimestamp == 0 && (c.idate == 0 || c.itime == 0))) {
             console.say("req index not found tspec,date,time:", c.tspec, c.idate, c.itime);

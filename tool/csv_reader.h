@@ -16,7 +16,6 @@ namespace tool {
 inline constexpr int kMaxPieces = 10;  // pieces of one date or time text
 
 void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
-                  const TrackStart& start, text::FieldList& field1, SampleSeries& samples,
-                  Console& console);
+                  const TrackStart& start, SampleSeries& samples, Console& console);
 
 }  // namespace tool

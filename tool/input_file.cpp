@@ -49,7 +49,20 @@ bool InputFile::fill() {
     }
     pos_ = 0;
     end_ = n;
+    next_lf_ = next_cr_ = kUnknown;
     return true;
+}
+
+std::size_t InputFile::next_of(char c, std::size_t& cached) const {
+    // Each line end is searched for once per read of the file, not once per line, so a file
+    // of CR-only line ends costs no more than one of LFs.
+    if (cached == kUnknown || cached < pos_) {
+        const void* at = std::memchr(buffer_.data() + pos_, c, end_ - pos_);
+        cached = at != nullptr
+                     ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data())
+                     : end_;
+    }
+    return cached;
 }
 
 bool InputFile::next(std::string_view& line) {
@@ -77,7 +90,8 @@ bool InputFile::next(std::string_view& line) {
         }
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
-        const char* eol = std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r'; });
+        const char* eol =
+            buffer_.data() + std::min(next_of('\n', next_lf_), next_of('\r', next_cr_));
         const auto length = static_cast<std::size_t>(eol - begin);
         if (eol == stop) {
             if (carry_.size() < kLine)

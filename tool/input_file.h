@@ -31,6 +31,8 @@ class InputFile {
 
   private:
     bool fill();
+    // Position of the next c at or after pos_ in the buffer (end_ when there is none).
+    std::size_t next_of(char c, std::size_t& cached) const;
 
     std::string name_;
     std::FILE* file_ = nullptr;
@@ -41,6 +43,9 @@ class InputFile {
     bool ended_ = false;
     bool skip_lf_ = false;  // the last line ended in CR: an LF right after it belongs to it
     std::string carry_;     // a line that spans two reads of the file
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t next_lf_ = kUnknown;  // where the next LF and CR stand, once searched
+    std::size_t next_cr_ = kUnknown;
     std::int64_t line_number_ = 0;
 };
 

@@ -96,7 +96,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         console.say("track start on the instrument's clock: ", iso_time(instrument_start, 0));
     }
     read_samples(file_name(args[1], "concentration"), species, navg, instrument_start,
-                 tables->field1, tables->samples, console);
+                 tables->samples, console);
     const PointAssignment assignment(tables->samples);
     TrackPoints& points = tables->points;
     read_track_points(track, tables->field1, points,

@@ -15,7 +15,7 @@ bool holds(std::string_view line, std::string_view word) {
     return line.find(word) != std::string_view::npos;
 }
 
-void split_line(std::string_view line, std::string_view delimiters, text::FieldList& fields,
+void split_line(std::string_view line, const text::Delimiters& delimiters, text::FieldList& fields,
                 const InputFile& file) {
     try {
         text::parse5(line, text::kLineWidth, delimiters, fields);
@@ -49,7 +49,7 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
     while (track.next(line)) {
         out.line(text::trimmed(line));
         if (holds(line, "Placemark id")) {
-            split_line(line, "-=", field1, track);
+            split_line(line, text::Delimiters("-="), field1, track);
             // Every field after a hyphen carries a time, every field after an equals sign a
             // date; a later one overwrites an earlier one, on this line as on later lines.
             for (int k = 2; k <= field1.count; ++k) {
@@ -85,6 +85,7 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
 void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points,
                        const std::function<void(std::int32_t)>& assign) {
     points.clear();
+    const text::Delimiters comma(",");
     std::string_view line;
     while (track.next(line)) {
         if (holds(line, "coordinates")) break;
@@ -94,7 +95,7 @@ void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& p
             throw Fatal(track.where() + ": more than " + std::to_string(kMaxPoints) +
                         " track points (one day at one point per second)");
         const std::int32_t n = ++points.ncoord;
-        split_line(line, ",", field1, track);
+        split_line(line, comma, field1, track);
         auto value = [&](int k, const char* what, auto& target) {
             if (k > field1.count ||
                 text::read_free_real(field1.field(k), target) != text::Read::value)

@@ -26,8 +26,7 @@ class LogTest : public ::testing::Test {
     // Writes the log and reads it; what it throws goes to the caller.
     void read(const std::string& log, const std::string& species = "NO2", std::int32_t navg = 1) {
         testing_support::write_file(name_, log);
-        tool::read_samples(name_, species, navg, kStart, tables_->field1, tables_->samples,
-                           console_);
+        tool::read_samples(name_, species, navg, kStart, tables_->samples, console_);
     }
     // The console as the reader leaves it: its first line names the log.
     std::string console(const std::vector<std::string>& after_name) const {
@@ -110,8 +109,7 @@ TEST_F(LogTest, MissingColumnsStopWithTheirNumbers) {
         EXPECT_THROW(
             {
                 try {
-                    tool::read_samples(name_, c.species, 1, kStart, tables_->field1,
-                                       tables_->samples, quiet);
+                    tool::read_samples(name_, c.species, 1, kStart, tables_->samples, quiet);
                 } catch (const tool::Stop& stop) {
                     EXPECT_STREQ(stop.what(), "req index not found");
                     throw;
@@ -207,9 +205,8 @@ TEST_F(LogTest, DateMismatchStopsEvenOnADroppedRow) {
         SCOPED_TRACE(why);
         tool::Console quiet(nullptr);
         testing_support::write_file(name_, log);
-        EXPECT_THROW(
-            tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet),
-            tool::Stop);
+        EXPECT_THROW(tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet),
+                     tool::Stop);
         EXPECT_EQ(quiet.kept(), console({" i_error 4", " date mismatch", " kml date: 2020 1 2",
                                          " conc date: 2 2020 1"}));
     }
@@ -275,7 +272,7 @@ TEST_F(LogTest, StatusFilter) {
                                     "01/02/2020,10:00:01,2,Normal\n"
                                     "01/02/2020,10:00:02,4," +
                                         c.status + "\n");
-        tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet);
+        tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
         if (c.passes)
             EXPECT_EQ(quiet.kept(), console({" i_error 4", summary("2 4 3"), kReset}));
         else
@@ -299,7 +296,7 @@ TEST_F(LogTest, ColumnsPastARowsLastFieldReadAsEmpty) {
     testing_support::write_file(name_,
                                 "Date,Start Time,NO2\n01/02/2020,10:00:01,2\n"
                                 "01/02/2020,10:00:02\n");
-    tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet);
+    tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
     EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("1 2 2"), kReset}));
     EXPECT_EQ(samples().iconc[2], 2);  // the dropped row still started sample 2
 }
@@ -328,7 +325,7 @@ TEST_F(LogTest, SpeciesValues) {
                                     "Date,Start Time,NO2\n01/02/2020,10:00:01,5\n"
                                     "01/02/2020,10:00:02," +
                                         c.text + "\n");
-        tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, quiet);
+        tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
         EXPECT_EQ(samples().icount, c.icount);
         EXPECT_EQ(samples().conc[samples().icount], c.last);
     }
@@ -380,7 +377,7 @@ TEST_F(LogTest, SummaryWithoutSamples) {
         tables_ = std::make_unique<tool::Tables>();
         tool::Console quiet(nullptr);
         testing_support::write_file(name_, log);
-        tool::read_samples(name_, "NO2", navg, kStart, tables_->field1, tables_->samples, quiet);
+        tool::read_samples(name_, "NO2", navg, kStart, tables_->samples, quiet);
         EXPECT_EQ(samples().icount, 0);
         EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("0 0 NaN"), kReset}));
     }
@@ -398,9 +395,9 @@ TEST_F(LogTest, EmptyLogIsAReadPastItsEnd) {
 
 TEST_F(LogTest, MissingLogIsFatal) {
     tool::Console quiet(nullptr);
-    EXPECT_THROW(tool::read_samples((dir_ / "none.csv").string(), "NO2", 1, kStart, tables_->field1,
-                                    tables_->samples, quiet),
-                 tool::Fatal);
+    EXPECT_THROW(
+        tool::read_samples((dir_ / "none.csv").string(), "NO2", 1, kStart, tables_->samples, quiet),
+        tool::Fatal);
 }
 
 // ---- The capacity of the series ---------------------------------------------------------------
@@ -416,7 +413,7 @@ void write_long_log(const std::string& name, std::int32_t rows, const char* valu
 
 TEST_F(LogTest, FullSeriesIsReadAndItsMaximumMayBeNegative) {
     write_long_log(name_, tool::kMaxSamples, "-2");
-    tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, console_);
+    tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, console_);
     EXPECT_EQ(samples().icount, tool::kMaxSamples);
     // Every entry is a sample, so no entry counts as 0 for the maximum.
     EXPECT_EQ(kept(), console({" i_error 0", summary("864000 -2 -2"), kReset}));
@@ -425,7 +422,7 @@ TEST_F(LogTest, FullSeriesIsReadAndItsMaximumMayBeNegative) {
 TEST_F(LogTest, ReadingBeyondTheCapacityIsFatalAndNamesTheLine) {
     write_long_log(name_, tool::kMaxSamples + 1, "1");
     try {
-        tool::read_samples(name_, "NO2", 1, kStart, tables_->field1, tables_->samples, console_);
+        tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, console_);
         FAIL() << "no error past the capacity";
     } catch (const tool::Fatal& fatal) {
         const std::string message = fatal.what();
