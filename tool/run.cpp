@@ -111,6 +111,11 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         status = kExitFatal;
     }
     console.flush();
+    if (!console.write_error().empty()) {
+        errors += "trackhue: fatal error: cannot write the console lines to standard output: " +
+                  console.write_error() + "\r\n";
+        status = kExitFatal;
+    }
     return status;
 }
 
