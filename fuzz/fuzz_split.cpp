@@ -1,8 +1,10 @@
 // The field splitter on any text and delimiter set. A list too small for the fields must end
 // in FieldListFull and never in a write past its end; a list large enough must give the same
 // fields whatever its capacity.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "fuzz_files.h"
@@ -15,14 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t ndelim = data[0] % 7;
     const int capacity = 1 + data[1] % 16;
     const int width = 1 + data[2] % 160;
-    if (size < 3 + ndelim) return 0;
+    if (size < 3 + ndelim || size > 4096) return 0;
     const auto* chars = reinterpret_cast<const char*>(data);
     const std::string_view delimiters(chars + 3, ndelim);
     const std::string_view text(chars + 3 + ndelim, size - 3 - ndelim);
 
+    // A list that holds any split of the text (one field per character and one more), kept
+    // from run to run for each width: a fresh one per run would cost more than the split.
+    static std::array<std::unique_ptr<text::FieldList>, 161> large_lists;
+    auto& large_list = large_lists[static_cast<std::size_t>(width)];
+    if (!large_list) large_list = std::make_unique<text::FieldList>(4200, width);
+    text::FieldList& large = *large_list;
+
     for (const int text_width : {text::kLineWidth, static_cast<int>(text.size())}) {
         text::FieldList small(capacity, width);
-        text::FieldList large(8192, width);
         text::parse5(text, text_width, delimiters, large);
         fuzz::require(large.count >= 0 && large.count <= large.capacity(), "count in range");
         bool full = false;
