@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string errors;
     const int status = tool::run_to_end(args, console, errors);
     fuzz::require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2");
-    fuzz::require(errors.find("internal error") == std::string::npos, "no internal error");
+    // The run's own ending comes first in the messages; later ones may quote the input, which
+    // can hold any text.
+    fuzz::require(!errors.starts_with("trackhue: fatal error: internal error: "),
+                  "no internal error");
     fuzz::require((status == 0) == errors.empty(),
                   "a message exactly when the run did not end well");
     if (status == 0) {
