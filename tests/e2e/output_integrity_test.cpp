@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "survey_files.h"
 #include "tool_process.h"
@@ -219,6 +220,30 @@ TEST(OutputIntegrity, AConsoleThatCannotBeWrittenIsAFatalErrorAndTheKmlIsStillCo
                                  "standard output: No space left on device\r\n"));
     const std::string kml = read_file(dir / "t_NO2.kml");
     EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 2);
+    EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
+}
+
+TEST(OutputIntegrity, AConsoleReaderThatStopsEarlyLeavesACompleteKml) {
+    // 2000 points and a reading a second: the console's sample lines outgrow what a pipe
+    // holds, so the tool is still writing them when the reader has gone.
+    std::vector<std::string> points;
+    std::vector<std::string> readings;
+    for (int i = 0; i < 2000; ++i) {
+        points.push_back("-122.5,37.25,10");
+        readings.push_back(survey::reading(i + 1, "5"));
+    }
+    TempDir dir;
+    write_file(dir / "t.kml", survey::track(points));
+    write_file(dir / "c.csv", survey::log(readings));
+    // The tool's status is kept in a file: the pipeline's own is the reader's.
+    const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"},
+                            "sh -c '(\"$0\" \"$@\"; echo $? >status) | head -c 1 >/dev/null'");
+    EXPECT_EQ(read_file(dir / "status"), "2\n");
+    EXPECT_THAT(r.err, HasSubstr("trackhue: fatal error: cannot write the console lines to "
+                                 "standard output: Broken pipe\r\n"));
+    // Samples 1 to 1999 each have one second of the track; the last one has no window.
+    const std::string kml = read_file(dir / "t_NO2.kml");
+    EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 1999);
     EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
 }
 
