@@ -224,11 +224,11 @@ TEST(OutputIntegrity, AConsoleThatCannotBeWrittenIsAFatalErrorAndTheKmlIsStillCo
 }
 
 TEST(OutputIntegrity, AConsoleReaderThatStopsEarlyLeavesACompleteKml) {
-    // 2000 points and a reading a second: the console's sample lines outgrow what a pipe
-    // holds, so the tool is still writing them when the reader has gone.
+    // 10000 points and a reading a second: some 180 KB of sample lines on the console, far more
+    // than a pipe holds, so the tool is still writing them when the reader has gone.
     std::vector<std::string> points;
     std::vector<std::string> readings;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         points.push_back("-122.5,37.25,10");
         readings.push_back(survey::reading(i + 1, "5"));
     }
@@ -241,9 +241,9 @@ TEST(OutputIntegrity, AConsoleReaderThatStopsEarlyLeavesACompleteKml) {
     EXPECT_EQ(read_file(dir / "status"), "2\n");
     EXPECT_THAT(r.err, HasSubstr("trackhue: fatal error: cannot write the console lines to "
                                  "standard output: Broken pipe\r\n"));
-    // Samples 1 to 1999 each have one second of the track; the last one has no window.
+    // Samples 1 to 9999 each have one second of the track; the last one has no window.
     const std::string kml = read_file(dir / "t_NO2.kml");
-    EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 1999);
+    EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 9999);
     EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
 }
 
