@@ -38,6 +38,9 @@ class Console {
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }
+    // The reason a write to the console failed (a full disk behind a redirection, say), or
+    // empty: a run whose progress lines were lost has not ended well.
+    const std::string& write_error() const { return write_error_; }
 
   private:
     static void separate(std::string& line) {
@@ -62,6 +65,7 @@ class Console {
 
     std::FILE* file_;
     std::string buffer_;
+    std::string write_error_;
 };
 
 }  // namespace tool

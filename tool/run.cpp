@@ -1,6 +1,7 @@
 // The run driver.
 #include "tool/run.h"
 
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -146,6 +147,11 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
     } catch (const std::bad_alloc&) {
         errors += "trackhue: fatal error: out of memory\r\n";
         status = kExitFatal;
+    } catch (const std::exception& error) {
+        // A fault of the tool itself: still close the output, so the lines written so far
+        // reach the file, and say so rather than end without a word.
+        errors += "trackhue: fatal error: internal error: " + std::string(error.what()) + "\r\n";
+        status = kExitFatal;
     }
     try {
         out.close();
@@ -154,6 +160,11 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         status = kExitFatal;
     }
     console.flush();
+    if (!console.write_error().empty()) {
+        errors += "trackhue: fatal error: cannot write the console lines to standard output: " +
+                  console.write_error() + "\r\n";
+        status = kExitFatal;
+    }
     return status;
 }
 

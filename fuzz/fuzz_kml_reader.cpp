@@ -1,0 +1,40 @@
+// The track reader on any file: the header pass copies and closes the output, the coordinate
+// pass reads points into the table. A fatal error is an expected end; a crash, a sanitizer
+// report or any other exception is a finding. The coordinate pass runs even when the header
+// pass gave up, so point lines are reached without a well-formed header.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "fuzz_files.h"
+#include "tool/errors.h"
+#include "tool/output_file.h"
+#include "tool/tables.h"
+#include "tool/track_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto tables = std::make_unique<tool::Tables>();
+    const std::string name =
+        fuzz::write_file("track.kml", std::string_view(reinterpret_cast<const char*>(data), size));
+    tool::Console console(nullptr);
+    tool::OutputFile out;
+    out.create(fuzz::folder() + "/track_out.kml");
+    tool::InputFile track(name);
+    try {
+        tables->start = tool::read_track_header(track, out, tables->field1, console);
+    } catch (const tool::Fatal&) {
+    }
+    std::int32_t assigned = 0;
+    try {
+        tool::read_track_points(track, tables->field1, tables->points, [&](std::int32_t n) {
+            fuzz::require(n == tables->points.ncoord, "each point is assigned as it is read");
+            ++assigned;
+        });
+    } catch (const tool::Fatal&) {
+    }
+    fuzz::require(tables->points.ncoord >= 0 && tables->points.ncoord <= tool::kMaxPoints,
+                  "point count within the table");
+    fuzz::require(assigned <= tables->points.ncoord, "no point assigned twice");
+    out.close();
+    return 0;
+}

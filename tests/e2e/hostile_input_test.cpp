@@ -1,0 +1,271 @@
+// Whatever loggers and instruments leave behind, handed to the tool on its command line: empty
+// and binary files, folders, unreadable files, endless lines, odd line ends, files cut short,
+// numbers no survey has. Each row gives the exit status and a piece of the message the user
+// sees; no row may crash, hang or draw a sanitizer report. The capacities of the tables (a
+// track of more than a day, a log of more samples than the table holds) are met in
+// limits_test.cpp. A FIFO without a writer is left out: opening it waits for a writer, as any
+// reader of a file does, and no permission bit stops root from reading a file, so unreadable
+// files are made by linking to /proc/self/mem, whose first page never reads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "survey_files.h"
+#include "tool_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const std::vector<std::string> kPoints = {"-122.50000,37.25,10", "-122.50001,37.25,10",
+                                          "-122.50002,37.25,10", "-122.50003,37.25,10"};
+const std::vector<std::string> kReadings = {survey::reading(1, "5"), survey::reading(2, "6"),
+                                            survey::reading(3, "7")};
+// Four points and three readings a second apart: values 5, 6 and 7, maximum 7, mean 6.
+const std::string kTrack = survey::track(kPoints);
+const std::string kLog = survey::log(kReadings);
+const std::string kSummary = " total concentrations read: 3 7 6\r\n";
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 engine(seed);
+    std::string bytes(n, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(engine() & 0xFF);
+    return bytes;
+}
+
+// Lines joined with the given line ends in turn.
+std::string joined(const std::vector<std::string>& lines, const std::vector<std::string>& ends) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + ends[i % ends.size()];
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+using Setup = std::function<void(const fs::path&)>;
+
+Setup files(const std::string& track, const std::string& log) {
+    return [=](const fs::path& dir) {
+        write_file(dir / "t.kml", track);
+        write_file(dir / "c.csv", log);
+    };
+}
+
+Setup with(Setup first, Setup then) {
+    return [=](const fs::path& dir) {
+        first(dir);
+        then(dir);
+    };
+}
+
+Setup replace_by_folder(const std::string& name) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        fs::create_directory(dir / name);
+    };
+}
+
+Setup replace_by_unreadable(const std::string& name) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        fs::create_symlink("/proc/self/mem", dir / name);
+    };
+}
+
+struct Row {
+    const char* what;
+    Setup setup;
+    int status;
+    std::string err = {};  // a piece of the error stream
+    std::string out = {};  // a piece of the console; empty: not looked at
+    std::function<void(const std::string& kml)> kml = nullptr;  // checks on the output
+    std::vector<std::string> args = {"t.kml", "c.csv", "NO2"};
+};
+
+std::vector<Row> rows() {
+    const std::string no_start = "t.kml: the track header gives no start date and time";
+    const std::string megabytes(5 << 20, 'x');
+    const std::vector<std::string> track_lines = lines_of(kTrack);
+    const std::vector<std::string> log_lines = lines_of(kLog);
+    return {
+        // Empty, missing, folder, unreadable.
+        {"empty track", files("", kLog), 2, no_start, " writing to file **t_NO2.kml\r\n"},
+        {"empty log", files(kTrack, ""), 2, "read past the end of c.csv (after line 0)",
+         " reading from input file **c.csv**\r\n"},
+        {"track is a folder", with(files(kTrack, kLog), replace_by_folder("t.kml")), 2,
+         "cannot read t.kml: it is a directory"},
+        {"log is a folder", with(files(kTrack, kLog), replace_by_folder("c.csv")), 2,
+         "cannot read c.csv: it is a directory"},
+        {"track missing",
+         files(kTrack, kLog),
+         2,
+         "cannot open none.kml for reading: No such file or directory",
+         " reading from input file **none.kml**\r\n",
+         nullptr,
+         {"none.kml", "c.csv", "NO2"}},
+        {"log missing",
+         files(kTrack, kLog),
+         2,
+         "cannot open none.csv for reading: No such file or directory",
+         " reading from input file **none.csv**\r\n",
+         nullptr,
+         {"t.kml", "none.csv", "NO2"}},
+        {"empty track name",
+         files(kTrack, kLog),
+         2,
+         "cannot open  for reading",
+         " reading from input file ****\r\n",
+         nullptr,
+         {"", "c.csv", "NO2"}},
+        {"track cannot be read", with(files(kTrack, kLog), replace_by_unreadable("t.kml")), 2,
+         "cannot read t.kml after line 0: Input/output error"},
+        {"log cannot be read", with(files(kTrack, kLog), replace_by_unreadable("c.csv")), 2,
+         "cannot read c.csv after line 0: Input/output error", " i,AABBGGRR 10 ff0034CB\r\n"},
+
+        // NUL bytes and binary junk.
+        {"track of NUL bytes", files(std::string(1 << 16, '\0'), kLog), 2, no_start},
+        // One title of NUL bytes: no column is found.
+        {"log of NUL bytes", files(kTrack, std::string(1 << 16, '\0')), 1,
+         "STOP req index not found\r\n", " req index not found tspec,date,time: 0 0 0\r\n"},
+        {"track of random bytes", files(random_bytes(1 << 16, 7), kLog), 2, no_start},
+        // Junk after a good header: the first point line's longitude is no number.
+        {"random bytes for points", files(survey::header() + "\x01" + random_bytes(4096, 11), kLog),
+         2, "t.kml, line 4: the longitude \""},
+        // Junk after a good title: whatever the junk splits into, its TimeStamp gives no time.
+        {"random bytes for readings", files(kTrack, "TimeStamp,NO2\n\x01" + random_bytes(4096, 13)),
+         2, "c.csv, line 2: "},
+
+        // Endless lines: each is cut to 2048 characters, and what is cut away is never read.
+        {"lines of megabytes",
+         files(
+             "<!-- " + megabytes + " -->\n" +
+                 survey::track({kPoints[0] + "," + megabytes, kPoints[1], kPoints[2], kPoints[3]}),
+             survey::log({kReadings[0] + "," + megabytes, kReadings[1], kReadings[2]})),
+         0, "", kSummary,
+         [](const std::string& kml) {
+             EXPECT_TRUE(kml.starts_with("<!-- " + std::string(2043, 'x') + "\r\n<kml>"));
+         }},
+        // Cut to 2048 commas, the line holds 2048 empty fields.
+        {"5000 commas for a point", files(survey::track({std::string(5000, ',')}), kLog), 2,
+         "t.kml, line 4: more than 512 fields in a line", kSummary},
+
+        // Line ends of other systems and of spreadsheets.
+        {"CR line ends", files(joined(track_lines, {"\r"}), joined(log_lines, {"\r"})), 0, "",
+         " total number of coordinates: 4\r\n",
+         [](const std::string& kml) { EXPECT_TRUE(kml.starts_with(survey::output_head())); }},
+        // CR CR is an empty line: skipped among points and readings alike.
+        {"mixed line ends",
+         files(joined(track_lines, {"\r\n", "\n", "\r", "\r\r"}),
+               joined(log_lines, {"\r", "\r\n", "\r\r", "\n"})),
+         0, "", kSummary,
+         [](const std::string& kml) {
+             EXPECT_TRUE(kml.starts_with(survey::output_head()));
+             EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 2);
+         }},
+
+        // Files cut short.
+        {"log of its title line only, without a line end", files(kTrack, "TimeStamp,NO2"), 0, "",
+         " total concentrations read: 0 0 NaN\r\n",
+         [](const std::string& kml) {
+             EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 0);
+             EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
+         }},
+        // The start is known, so the log is read; the point list never opened.
+        {"track ends inside the header",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<LineStr", kLog), 2,
+         "read past the end of t.kml (after line 3)", kSummary,
+         [](const std::string& kml) {
+             EXPECT_TRUE(kml.starts_with(
+                 "<kml><Document>\r\n<Placemark id=\"20150624-103000\">\r\n<LineStr\r\n<Style"));
+             EXPECT_EQ(survey::count_of(kml, "<Style id=\"color"), 10);
+             EXPECT_THAT(kml, Not(HasSubstr(survey::kCoordinatesClose)));
+         }},
+        // The last line has no altitude (0) and no line end: two points all the same.
+        {"track ends inside a point line",
+         files(survey::header() + kPoints[0] + "\n-122.50001,37.25", kLog), 0, "",
+         " total number of coordinates: 2\r\n",
+         [](const std::string& kml) {
+             EXPECT_THAT(kml, HasSubstr("\r\n-122.50001000,37.25000000,0.000\r\n"));
+         }},
+        {"track ends after a longitude",
+         files(survey::header() + kPoints[0] + "\n-122.50001,", kLog), 2,
+         "t.kml, line 5: the latitude \"\" is not a number"},
+
+        // Numbers that are not numbers, and numbers no survey has.
+        {"word for a latitude", files(survey::track({kPoints[0], "-122.5,north,10"}), kLog), 2,
+         "t.kml, line 5: the latitude \"north\" is not a number"},
+        {"hexadecimal longitude", files(survey::track({"0x1F,37.25,10"}), kLog), 2,
+         "t.kml, line 4: the longitude \"0x1F\" is not a number"},
+        // Altitudes are single precision: 1e39 is beyond it, 1e-50 below its smallest step;
+        // a negative zero keeps its sign. Values: the first sample's is infinite.
+        {"huge, tiny and negative zero values",
+         files(survey::track({"-122.5,37.25,1e39", "-122.50001,37.25,1e-50", "-122.50002,37.25,-0",
+                              kPoints[3]}),
+               survey::log({survey::reading(1, "1e39"), survey::reading(2, "1e-50"),
+                            survey::reading(3, "-0"), survey::reading(4, "5")})),
+         0, "", " total concentrations read: 4 Infinity Infinity\r\n",
+         [](const std::string& kml) {
+             EXPECT_THAT(kml, HasSubstr("\r\n-122.50000000,37.25000000,Infinity\r\n"));
+             EXPECT_THAT(kml, HasSubstr("\r\n-122.50001000,37.25000000,0.000\r\n"));
+             EXPECT_THAT(kml, HasSubstr("\r\n-122.50002000,37.25000000,-0.000\r\n"));
+         }},
+        // Too wide for the 13 characters of a coordinate: asterisks, and the run goes on.
+        {"longitude of 1e39",
+         files(survey::track({"1e39,37.25,10", kPoints[1], kPoints[2], kPoints[3]}), kLog), 0, "",
+         kSummary,
+         [](const std::string& kml) {
+             EXPECT_THAT(kml, HasSubstr("\r\n*************,37.25000000,10.000\r\n"));
+         }},
+        {"averaging count beyond 32 bits",
+         files(kTrack, kLog),
+         2,
+         "the averaging count \"99999999999\" is not a whole number",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "99999999999"}},
+    };
+}
+
+TEST(HostileInput, EveryRowEndsWithItsStatusAndMessage) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        row.setup(dir.path());
+        // A hang would end in status 124.
+        const auto r = run_tool(dir.path(), row.args, "timeout 120");
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_THAT(r.err, HasSubstr(row.err));
+        if (row.status == 0) {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_THAT(r.err, Not(HasSubstr("Sanitizer")));
+        EXPECT_THAT(r.err, Not(HasSubstr("runtime error")));
+        if (!row.out.empty()) {
+            EXPECT_THAT(r.out, HasSubstr(row.out));
+        }
+        if (row.kml) row.kml(read_file(dir / "t_NO2.kml"));
+    }
+}
+
+}  // namespace
