@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tool::Console console(nullptr);
     tool::SampleSeries& samples = tables->samples;
     try {
-        tool::read_samples(name, "NO2", navg, start, tables->field1, samples, console);
+        tool::read_samples(name, "NO2", navg, start, samples, console);
         fuzz::require(samples.icount >= 0 && samples.icount <= tool::kMaxSamples,
                       "sample count within the table");
         if (navg < 1) fuzz::require(samples.icount == 0, "no sample without a positive count");
