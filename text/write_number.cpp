@@ -5,9 +5,55 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace text {
 namespace {
+
+// The usual values of a survey (degrees, metres, concentrations) in fixed point, written from
+// the exact binary value in 128-bit integers: value x 10^decimals rounded half to even, as
+// std::to_chars does, at a fraction of its cost. Returns the end of the text, or nullptr when
+// the value is outside the range this handles (the caller then uses std::to_chars).
+char* exact_fixed(double value, int decimals, char* out) {
+    if (!(std::abs(value) < 1e15) || decimals < 0 || decimals > 9) return nullptr;
+    int exponent = 0;
+    const double fraction = std::frexp(std::abs(value), &exponent);  // value = f x 2^exponent
+    // The 53-bit integer mantissa m with |value| = m x 2^(exponent - 53).
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // |value| = m / 2^shift
+    unsigned __int128 scaled = mantissa;
+    std::uint64_t ten = 1;
+    for (int d = 0; d < decimals; ++d)
+        ten *= 10;
+    scaled *= ten;
+    unsigned __int128 n = 0;
+    if (shift <= 0) {
+        n = scaled << -shift;  // |value| < 1e15: no overflow
+    } else if (shift < 120) {
+        n = scaled >> shift;
+        const unsigned __int128 rest = scaled - (n << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    }  // else: below 2^-66 of a unit of the last decimal, n stays 0
+    char digits[48];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
+        n /= 10;
+    } while (n != 0);
+    while (count <= decimals)
+        digits[count++] = '0';  // at least one digit before the point
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    for (int i = count - 1; i >= decimals; --i)
+        *p++ = digits[i];
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int i = decimals - 1; i >= 0; --i)
+            *p++ = digits[i];
+    }
+    return p;
+}
 
 // The unpadded text of the field, or an empty string when it does not fit.
 std::string_view fixed_body(double value, int width, int decimals, std::array<char, 400>& buf) {
@@ -20,10 +66,14 @@ std::string_view fixed_body(double value, int width, int decimals, std::array<ch
         if (static_cast<int>(brief.size()) <= width) return brief;
         return {};
     }
-    const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec != std::errc()) return {};
-    std::string_view body(buf.data(), static_cast<std::size_t>(ptr - buf.data()));
+    char* end = exact_fixed(value, decimals, buf.data());
+    if (end == nullptr) {
+        const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                             std::chars_format::fixed, decimals);
+        if (ec != std::errc()) return {};
+        end = ptr;
+    }
+    std::string_view body(buf.data(), static_cast<std::size_t>(end - buf.data()));
     if (static_cast<int>(body.size()) <= width) return body;
     // Without room for it the 0 before the point goes: 0.500 fits a field of 4 as .500.
     if (body.starts_with("0."))

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -116,6 +120,44 @@ TEST(FreeNumber, ConsoleForms) {
     EXPECT_EQ(text::free_number(kNaN), "NaN");
     EXPECT_EQ(text::free_number(kInf), "Infinity");
     EXPECT_EQ(text::free_number(-std::numeric_limits<float>::infinity()), "-Infinity");
+}
+
+// The writer forms the digits itself for the values a survey holds; std::to_chars, exact and
+// rounding half to even on the binary value, is the reference it must equal on every value,
+// ties at the last decimal included.
+TEST(WriteFixed, EqualsTheExactConversionOnRandomValues) {
+    std::mt19937_64 gen(1395);
+    std::uniform_real_distribution<double> degrees(-200, 200);
+    int differ = 0;
+    for (int i = 0; i < 300000 && differ < 5; ++i) {
+        const int decimals = i % 10;
+        const double scale = std::pow(10.0, decimals);
+        double value = 0;
+        switch (i % 4) {
+            case 0:
+                value = degrees(gen);
+                break;
+            case 1:  // exactly halfway between two values of the last decimal, where representable
+                value = (std::round(degrees(gen) * scale) + 0.5) / scale;
+                break;
+            case 2:
+                value = static_cast<double>(static_cast<float>(degrees(gen)));
+                break;
+            default:
+                value = std::ldexp(degrees(gen), static_cast<int>(gen() % 120) - 80);
+        }
+        std::array<char, 400> buf;
+        const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                             std::chars_format::fixed, decimals);
+        const std::string expected(buf.data(), end);
+        std::string got;
+        text::append_fixed_stripped(got, value, 60, decimals);
+        if (got != expected) {
+            ++differ;
+            ADD_FAILURE() << text::free_number(value) << " with " << decimals
+                          << " decimals: " << got << " instead of " << expected;
+        }
+    }
 }
 
 }  // namespace
