@@ -43,6 +43,37 @@ bool equals_lower(std::string_view s, std::string_view word) {
     return true;
 }
 
+// A plain decimal with few digits, as instruments write their readings ("19.0", "0.996"):
+// its digits as an integer and a power of ten are both exact in T, so one division, correctly
+// rounded, gives the correctly rounded value. False for anything else.
+template <typename T>
+bool fast_decimal(std::string_view body, bool negative, T& target) {
+    constexpr int kMaxDigits = std::numeric_limits<T>::digits10;  // 6 for float, 15 for double
+    constexpr int kMaxDecimals = sizeof(T) == sizeof(float) ? 10 : 22;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // digits after the point, once a point is seen
+    for (char c : body) {
+        if (c == '.') {
+            if (decimals >= 0) return false;
+            decimals = 0;
+            continue;
+        }
+        if (!is_digit(c) || ++count > kMaxDigits) return false;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0) return false;
+    if (decimals < 0) decimals = 0;
+    if (decimals > kMaxDecimals) return false;
+    T scale = 1;
+    for (int d = 0; d < decimals; ++d)
+        scale *= 10;
+    const T value = static_cast<T>(digits) / scale;
+    target = negative ? -value : value;
+    return true;
+}
+
 // Checks the real syntax and writes a from_chars-ready copy (no '+', 'D' as 'e') into buf.
 // Also estimates the decimal magnitude, to tell overflow from underflow when out of range.
 template <typename T>
@@ -62,6 +93,7 @@ Read parse_real(std::string_view item, T& target) {
             negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
         return Read::value;
     }
+    if (fast_decimal(body, negative, target)) return Read::value;
     std::array<char, 2 * 2048> buf;  // a line is at most 2048 characters
     if (item.size() + 1 > buf.size()) return Read::bad;
     std::size_t len = 0;

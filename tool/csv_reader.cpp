@@ -68,20 +68,22 @@ class LogReader {
         return (c >= 1 && c <= row_.count) ? row_.field(c) : std::string_view{};
     }
 
-    int split_pieces(std::string_view text, const text::Delimiters& delimiters) {
+    template <typename Pieces>
+    int split_pieces(std::string_view text, const text::Delimiters& delimiters, Pieces& pieces) {
         try {
-            text::parse5(text, text::kFieldWidth, delimiters, pieces_);
+            text::parse5(text, text::kFieldWidth, delimiters, pieces);
         } catch (const text::FieldListFull&) {
             throw Fatal(file_.where() + ": more than " + std::to_string(kMaxPieces) +
                         " pieces in the date or time \"" + std::string(text::trimmed(text)) + "\"");
         }
-        return pieces_.count;
+        return pieces.count;
     }
 
-    std::int32_t piece(int k, std::string_view text) const {
+    template <typename Pieces>
+    std::int32_t piece(const Pieces& pieces, int k, std::string_view text) const {
         std::int32_t value = 0;
-        if (text::read_free_integer(pieces_.field(k), value) != text::Read::value)
-            throw Fatal(file_.where() + ": \"" + std::string(pieces_.field(k)) + "\" in \"" +
+        if (text::read_free_integer(pieces.field(k), value) != text::Read::value)
+            throw Fatal(file_.where() + ": \"" + std::string(pieces.field(k)) + "\" in \"" +
                         std::string(text::trimmed(text)) + "\" is not a whole number");
         return value;
     }
@@ -89,21 +91,22 @@ class LogReader {
     void read_time(const Columns& c, const TrackStart& start, RowTime& t) {
         if (c.itimestamp > 0) {
             const std::string_view stamp = column(c.itimestamp);
-            const int n = split_pieces(stamp, stamp_marks_);
+            const int n = split_pieces(stamp, stamp_marks_, stamp_pieces_);
             if (n == 7) {
-                t.day = piece(1, stamp);
-                t.month = piece(2, stamp);
-                t.year = piece(3, stamp);
-                t.hour = piece(4, stamp);
-                t.minute = piece(5, stamp);
-                t.second = piece(6, stamp);
-                piece(7, stamp);  // fraction of the second: must be a number, then dropped
+                t.day = piece(stamp_pieces_, 1, stamp);
+                t.month = piece(stamp_pieces_, 2, stamp);
+                t.year = piece(stamp_pieces_, 3, stamp);
+                t.hour = piece(stamp_pieces_, 4, stamp);
+                t.minute = piece(stamp_pieces_, 5, stamp);
+                t.second = piece(stamp_pieces_, 6, stamp);
+                piece(stamp_pieces_, 7,
+                      stamp);  // fraction of the second: must be a number, then dropped
                 t.has_date = t.has_time = true;
             } else if (n == 4) {
-                t.hour = piece(1, stamp);
-                t.minute = piece(2, stamp);
-                t.second = piece(3, stamp);
-                piece(4, stamp);
+                t.hour = piece(stamp_pieces_, 1, stamp);
+                t.minute = piece(stamp_pieces_, 2, stamp);
+                t.second = piece(stamp_pieces_, 3, stamp);
+                piece(stamp_pieces_, 4, stamp);
                 t.has_time = true;
                 // A log of times of day only: its day is the track's.
                 if (!t.has_date) {
@@ -121,15 +124,15 @@ class LogReader {
             return;
         }
         const std::string_view date = column(c.idate);
-        split_pieces(date, date_marks_);
-        t.month = piece(1, date);
-        t.day = piece(2, date);
-        t.year = piece(3, date);
+        split_pieces(date, date_marks_, pieces_);
+        t.month = piece(pieces_, 1, date);
+        t.day = piece(pieces_, 2, date);
+        t.year = piece(pieces_, 3, date);
         const std::string_view time = column(c.itime);
-        split_pieces(time, date_marks_);
-        t.hour = piece(1, time);
-        t.minute = piece(2, time);
-        t.second = piece(3, time);
+        split_pieces(time, date_marks_, pieces_);
+        t.hour = piece(pieces_, 1, time);
+        t.minute = piece(pieces_, 2, time);
+        t.second = piece(pieces_, 3, time);
         t.has_date = t.has_time = true;
     }
 
@@ -138,7 +141,11 @@ class LogReader {
     // The fields of the row just read, as views into its line: no column is read past the
     // row's own fields, so nothing needs to outlive the line.
     text::FieldViews row_;
+    // Date and time columns share one piece list whose pieces keep the text of earlier splits:
+    // a date of two pieces takes its third from the time split before it. A TimeStamp is only
+    // read up to its own count of pieces, so its pieces are views into the row.
     text::FieldList pieces_;
+    text::FieldViews stamp_pieces_{kMaxPieces, text::kFieldWidth};
     const text::Delimiters comma_{","};
     const text::Delimiters stamp_marks_{"/-:_. "};  // day/month/year hour:minute:second.fraction
     const text::Delimiters date_marks_{"/-:_"};

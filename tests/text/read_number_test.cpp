@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string_view>
 
 namespace {
@@ -185,6 +188,34 @@ TEST(ReadFixedInteger, SlicesOfDateAndTime) {
         std::int32_t target = kUntouchedInt;
         EXPECT_EQ(text::read_fixed_integer(c.slice, target), c.ok);
         EXPECT_EQ(target, c.value);
+    }
+}
+
+// Short decimals are converted by one exact division; every one must come out as the correctly
+// rounded conversion (std::from_chars) gives it, in both precisions.
+TEST(ReadFreeReal, ShortDecimalsEqualTheExactConversion) {
+    std::mt19937_64 gen(2048);
+    int differ = 0;
+    for (int i = 0; i < 200000 && differ < 5; ++i) {
+        std::string text = gen() % 5 == 0 ? "-" : "";
+        const int whole = static_cast<int>(gen() % 8), decimals = static_cast<int>(gen() % 12);
+        for (int k = 0; k < whole; ++k)
+            text += static_cast<char>('0' + gen() % 10);
+        text += '.';
+        for (int k = 0; k < decimals; ++k)
+            text += static_cast<char>('0' + gen() % 10);
+        if (whole == 0 && decimals == 0) continue;
+        float f = 0, f_exact = 0;
+        double d = 0, d_exact = 0;
+        ASSERT_EQ(text::read_free_real(text, f), text::Read::value) << text;
+        ASSERT_EQ(text::read_free_real(text, d), text::Read::value) << text;
+        std::from_chars(text.data(), text.data() + text.size(), f_exact);
+        std::from_chars(text.data(), text.data() + text.size(), d_exact);
+        if (std::bit_cast<std::uint32_t>(f) != std::bit_cast<std::uint32_t>(f_exact) ||
+            std::bit_cast<std::uint64_t>(d) != std::bit_cast<std::uint64_t>(d_exact)) {
+            ++differ;
+            ADD_FAILURE() << text << " read as " << f << " / " << d;
+        }
     }
 }
 
