@@ -3,6 +3,7 @@
 #include "text/write_number.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,20 +17,18 @@ namespace {
 // the value is outside the range this handles (the caller then uses std::to_chars).
 char* exact_fixed(double value, int decimals, char* out) {
     if (!(std::abs(value) < 1e15) || decimals < 0 || decimals > 9) return nullptr;
-    int exponent = 0;
-    const double fraction = std::frexp(std::abs(value), &exponent);  // value = f x 2^exponent
-    // The 53-bit integer mantissa m with |value| = m x 2^(exponent - 53).
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent;  // |value| = m / 2^shift
-    unsigned __int128 scaled = mantissa;
+    // |value| = mantissa / 2^shift, straight from the bits of the double.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+    const int shift = biased != 0 ? 1075 - biased : 1074;  // positive: |value| < 1e15 < 2^52
     std::uint64_t ten = 1;
     for (int d = 0; d < decimals; ++d)
         ten *= 10;
-    scaled *= ten;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * ten;
     unsigned __int128 n = 0;
-    if (shift <= 0) {
-        n = scaled << -shift;  // |value| < 1e15: no overflow
-    } else if (shift < 120) {
+    if (shift < 120) {
         n = scaled >> shift;
         const unsigned __int128 rest = scaled - (n << shift);
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
@@ -37,10 +36,16 @@ char* exact_fixed(double value, int decimals, char* out) {
     }  // else: below 2^-66 of a unit of the last decimal, n stays 0
     char digits[48];
     int count = 0;
-    do {
+    // Digits in 64-bit arithmetic, the 128-bit division only for what does not fit.
+    while (n > UINT64_MAX) {
         digits[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
         n /= 10;
-    } while (n != 0);
+    }
+    auto small = static_cast<std::uint64_t>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + static_cast<int>(small % 10));
+        small /= 10;
+    } while (small != 0);
     while (count <= decimals)
         digits[count++] = '0';  // at least one digit before the point
     char* p = out;
