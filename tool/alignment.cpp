@@ -53,12 +53,17 @@ PointAssignment::PointAssignment(const SampleSeries& samples)
 
 double scale_step(const TrackPoints& points, Console& console) {
     console.say("total number of coordinates:", points.ncoord);
-    // Summed over the whole table: the entries past the last point are 0.
     double sum_lon = 0;
     double sum_lat = 0;
-    for (std::int32_t n = 1; n <= kMaxPoints; ++n) {
+    for (std::int32_t n = 1; n <= points.ncoord; ++n) {
         sum_lon += points.xlon[n];
         sum_lat += points.ylat[n];
+    }
+    // The sums run over the whole table, whose entries past the last point are 0: adding +0
+    // changes nothing but a sum of -0, which becomes +0.
+    if (points.ncoord < kMaxPoints) {
+        sum_lon += 0.0;
+        sum_lat += 0.0;
     }
     const auto lon = static_cast<float>(sum_lon / points.ncoord);
     const auto lat = static_cast<float>(sum_lat / points.ncoord);

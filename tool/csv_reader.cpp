@@ -180,9 +180,8 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
         }
     }
 
+    samples.clear();
     samples.icount = 1;
-    samples.conc.fill(0);
-    samples.iconc.fill(0);
     std::int32_t group = 0;
     RowTime t;
     float value = 0;

@@ -26,7 +26,7 @@ InputFile::InputFile(std::string name) : name_(std::move(name)) {
         file_ = nullptr;
         throw Fatal("cannot read " + name_ + ": it is a directory");
     }
-    buffer_.resize(kChunk);
+    buffer_.reset(new char[kChunk]);
 }
 
 InputFile::~InputFile() {
@@ -39,7 +39,7 @@ std::string InputFile::where() const {
 
 bool InputFile::fill() {
     if (file_done_) return false;
-    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    const std::size_t n = std::fread(buffer_.get(), 1, kChunk, file_);
     if (n == 0) {
         if (std::ferror(file_))
             throw Fatal("cannot read " + name_ + " after line " + std::to_string(line_number_) +
@@ -57,9 +57,9 @@ std::size_t InputFile::next_of(char c, std::size_t& cached) const {
     // Each line end is searched for once per read of the file, not once per line, so a file
     // of CR-only line ends costs no more than one of LFs.
     if (cached == kUnknown || cached < pos_) {
-        const void* at = std::memchr(buffer_.data() + pos_, c, end_ - pos_);
+        const void* at = std::memchr(buffer_.get() + pos_, c, end_ - pos_);
         cached = at != nullptr
-                     ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data())
+                     ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.get())
                      : end_;
     }
     return cached;
@@ -88,10 +88,10 @@ bool InputFile::next(std::string_view& line) {
                 continue;
             }
         }
-        const char* begin = buffer_.data() + pos_;
-        const char* stop = buffer_.data() + end_;
+        const char* begin = buffer_.get() + pos_;
+        const char* stop = buffer_.get() + end_;
         const char* eol =
-            buffer_.data() + std::min(next_of('\n', next_lf_), next_of('\r', next_cr_));
+            buffer_.get() + std::min(next_of('\n', next_lf_), next_of('\r', next_cr_));
         const auto length = static_cast<std::size_t>(eol - begin);
         if (eol == stop) {
             if (carry_.size() < kLine)
@@ -108,7 +108,7 @@ bool InputFile::next(std::string_view& line) {
             line = std::string_view(begin, std::min(length, kLine));
         }
         skip_lf_ = *eol == '\r';
-        pos_ = static_cast<std::size_t>(eol - buffer_.data()) + 1;
+        pos_ = static_cast<std::size_t>(eol - buffer_.get()) + 1;
         ++line_number_;
         return true;
     }

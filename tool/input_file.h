@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tool {
 
@@ -36,7 +36,7 @@ class InputFile {
 
     std::string name_;
     std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // not cleared: only what the file fills is read
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool file_done_ = false;

@@ -3,8 +3,11 @@
 // once per run and passed to the phases that need them.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "text/split.h"
 
@@ -15,6 +18,32 @@ inline constexpr std::int32_t kMaxSamples = 864000;  // ten readings per second 
 inline constexpr int kNameWidth = 1024;
 inline constexpr int kSpeciesWidth = 32;
 
+// A fixed table of N zeros, set aside with calloc: the system hands out zeroed pages as they
+// are first touched, so a short survey never pays for clearing a whole day's table.
+template <typename T, std::size_t N>
+class ZeroedArray {
+  public:
+    ZeroedArray() : data_(static_cast<T*>(std::calloc(N, sizeof(T)))) {
+        if (data_ == nullptr) throw std::bad_alloc();
+    }
+    T& operator[](std::size_t i) { return data_.get()[i]; }
+    const T& operator[](std::size_t i) const { return data_.get()[i]; }
+    T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
+    static constexpr std::size_t size() { return N; }
+    void fill(T value) { std::fill(data(), data() + N, value); }
+    // Entries first..last set to 0.
+    void clear(std::size_t first, std::size_t last) {
+        if (first <= last) std::fill(data() + first, data() + std::min(last, N - 1) + 1, T{});
+    }
+
+  private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T, Free> data_;
+};
+
 struct TrackStart {
     std::int32_t year = 0, month = 0, day = 0;
     std::int32_t hour = 0, minute = 0, second = 0;
@@ -22,26 +51,38 @@ struct TrackStart {
 
 struct TrackPoints {
     std::int32_t ncoord = 0;
-    // Entry 0 is unused: point n stands for second n after the track's start.
-    std::array<double, kMaxPoints + 1> xlon{};
-    std::array<double, kMaxPoints + 1> ylat{};
-    std::array<float, kMaxPoints + 1> zelev{};
-    std::array<std::int32_t, kMaxPoints + 1> jconc{};  // sample of each point, 0 for none
+    // Entry 0 is unused: point n stands for second n after the track's start. Entries past
+    // ncoord are always 0: points are only ever written up to ncoord, and clear() resets them.
+    ZeroedArray<double, kMaxPoints + 1> xlon;
+    ZeroedArray<double, kMaxPoints + 1> ylat;
+    ZeroedArray<float, kMaxPoints + 1> zelev;
+    ZeroedArray<std::int32_t, kMaxPoints + 1> jconc;  // sample of each point, 0 for none
 
+    // Every entry 0 again, no point read.
     void clear() {
+        const auto last = static_cast<std::size_t>(std::max(ncoord, 0));
+        xlon.clear(1, last);
+        ylat.clear(1, last);
+        zelev.clear(1, last);
+        jconc.clear(1, last);
         ncoord = 0;
-        xlon.fill(0);
-        ylat.fill(0);
-        zelev.fill(0);
-        jconc.fill(0);
     }
 };
 
 struct SampleSeries {
     std::int32_t icount = 0;
-    // Entry 0 is unused; entry k belongs to sample k.
-    std::array<float, kMaxSamples + 1> conc{};   // averaged species value
-    std::array<float, kMaxSamples + 1> iconc{};  // start, whole seconds after the track start
+    // Entry 0 is unused; entry k belongs to sample k. Entries past icount + 1 (the sample a
+    // reading was last added to) are always 0.
+    ZeroedArray<float, kMaxSamples + 1> conc;   // averaged species value
+    ZeroedArray<float, kMaxSamples + 1> iconc;  // start, whole seconds after the track start
+
+    // Every entry 0 again, no sample read.
+    void clear() {
+        const auto last = static_cast<std::size_t>(std::max(icount, 0)) + 1;
+        conc.clear(1, last);
+        iconc.clear(1, last);
+        icount = 0;
+    }
 };
 
 // Everything a run holds, allocated once (a few megabytes, too large for the stack).
