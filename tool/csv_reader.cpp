@@ -91,22 +91,27 @@ class LogReader {
     void read_time(const Columns& c, const TrackStart& start, RowTime& t) {
         if (c.itimestamp > 0) {
             const std::string_view stamp = column(c.itimestamp);
-            const int n = split_pieces(stamp, stamp_marks_, stamp_pieces_);
+            std::int32_t v[kMaxPieces];
+            int n = plain_stamp(stamp, v);
+            if (n == 0) {
+                n = split_pieces(stamp, stamp_marks_, stamp_pieces_);
+                // Every piece is read, the fraction of the second too: it must be a number.
+                if (n == 7 || n == 4)
+                    for (int k = 1; k <= n; ++k)
+                        v[k - 1] = piece(stamp_pieces_, k, stamp);
+            }
             if (n == 7) {
-                t.day = piece(stamp_pieces_, 1, stamp);
-                t.month = piece(stamp_pieces_, 2, stamp);
-                t.year = piece(stamp_pieces_, 3, stamp);
-                t.hour = piece(stamp_pieces_, 4, stamp);
-                t.minute = piece(stamp_pieces_, 5, stamp);
-                t.second = piece(stamp_pieces_, 6, stamp);
-                piece(stamp_pieces_, 7,
-                      stamp);  // fraction of the second: must be a number, then dropped
+                t.day = v[0];
+                t.month = v[1];
+                t.year = v[2];
+                t.hour = v[3];
+                t.minute = v[4];
+                t.second = v[5];
                 t.has_date = t.has_time = true;
             } else if (n == 4) {
-                t.hour = piece(stamp_pieces_, 1, stamp);
-                t.minute = piece(stamp_pieces_, 2, stamp);
-                t.second = piece(stamp_pieces_, 3, stamp);
-                piece(stamp_pieces_, 4, stamp);
+                t.hour = v[0];
+                t.minute = v[1];
+                t.second = v[2];
                 t.has_time = true;
                 // A log of times of day only: its day is the track's.
                 if (!t.has_date) {
@@ -161,6 +166,26 @@ float start_offset(const RowTime& t, const TrackStart& s) {
 }
 
 }  // namespace
+
+int plain_stamp(std::string_view stamp, std::int32_t* v) {
+    int count = 0;
+    std::size_t i = 0;
+    const std::size_t n = stamp.size();
+    while (i < n) {
+        std::int32_t value = 0;
+        const std::size_t first = i;
+        while (i < n && stamp[i] >= '0' && stamp[i] <= '9' && i - first < 9)
+            value = value * 10 + (stamp[i++] - '0');
+        if (i == first || count == kMaxPieces) return 0;
+        v[count++] = value;
+        if (i == n) break;
+        const char mark = stamp[i];
+        if (mark != '/' && mark != '-' && mark != ':' && mark != '_' && mark != '.' && mark != ' ')
+            return 0;
+        if (++i == n) return 0;  // a mark at the end
+    }
+    return count;
+}
 
 void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
                   const TrackStart& start, SampleSeries& samples, Console& console) {

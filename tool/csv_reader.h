@@ -15,6 +15,12 @@ namespace tool {
 
 inline constexpr int kMaxPieces = 10;  // pieces of one date or time text
 
+// A TimeStamp of plain digit groups, each ended by one of / - : _ . or a blank, such as
+// 15/05/2024 13:04:05.2: its groups are exactly the pieces the splitter gives and each reads as
+// the integer it spells, so a log of a million rows takes them directly. Returns the number of
+// groups (their values in v, room for kMaxPieces), or 0 when the text has any other form.
+int plain_stamp(std::string_view stamp, std::int32_t* v);
+
 void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
                   const TrackStart& start, SampleSeries& samples, Console& console);
 
