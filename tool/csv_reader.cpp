@@ -3,6 +3,7 @@
 // row's, and the pieces of date and time texts keep the text of earlier splits.
 #include "tool/csv_reader.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -168,21 +169,29 @@ float start_offset(const RowTime& t, const TrackStart& s) {
 }  // namespace
 
 int plain_stamp(std::string_view stamp, std::int32_t* v) {
+    static constexpr auto kMark = [] {
+        std::array<bool, 256> mark{};
+        for (unsigned char c : std::string_view("/-:_. "))
+            mark[c] = true;
+        return mark;
+    }();
+    const char* p = stamp.data();
+    const char* const end = p + stamp.size();
     int count = 0;
-    std::size_t i = 0;
-    const std::size_t n = stamp.size();
-    while (i < n) {
+    while (p != end) {
+        if (count == kMaxPieces) return 0;
+        auto digit = static_cast<unsigned>(*p - '0');
+        if (digit > 9) return 0;
+        const char* const group = p;
         std::int32_t value = 0;
-        const std::size_t first = i;
-        while (i < n && stamp[i] >= '0' && stamp[i] <= '9' && i - first < 9)
-            value = value * 10 + (stamp[i++] - '0');
-        if (i == first || count == kMaxPieces) return 0;
+        do {
+            value = value * 10 + static_cast<std::int32_t>(digit);
+            if (++p == end) break;
+            digit = static_cast<unsigned>(*p - '0');
+        } while (digit <= 9 && p - group < 9);
         v[count++] = value;
-        if (i == n) break;
-        const char mark = stamp[i];
-        if (mark != '/' && mark != '-' && mark != ':' && mark != '_' && mark != '.' && mark != ' ')
-            return 0;
-        if (++i == n) return 0;  // a mark at the end
+        if (p == end) break;
+        if (!kMark[static_cast<unsigned char>(*p)] || ++p == end) return 0;  // no mark at the end
     }
     return count;
 }
