@@ -70,24 +70,12 @@ void split_into(std::string_view content, int width, const Delimiters& delimiter
     for (;;) {
         int q = 0;
         std::int32_t found = 0;
-        if (delimiters.single()) {
-            // One delimiter, as for every CSV row and track point: memchr finds it fastest.
-            if (p <= n) {
-                const void* at = std::memchr(content.data() + p - 1, delimiters.first(),
-                                             static_cast<std::size_t>(n - p + 1));
-                if (at != nullptr) {
-                    q = static_cast<int>(static_cast<const char*>(at) - content.data()) + 1;
-                    found = 1;
-                }
-            }
-        } else {
-            for (int pos = p; pos <= n; ++pos) {
-                const std::int32_t d = delimiters.number(content[pos - 1]);
-                if (d != 0) {
-                    q = pos;
-                    found = d;
-                    break;
-                }
+        for (int pos = p; pos <= n; ++pos) {
+            const std::int32_t d = delimiters.number(content[pos - 1]);
+            if (d != 0) {
+                q = pos;
+                found = d;
+                break;
             }
         }
         if (found == 0 && blank_number != 0 && std::max(p, n + 1) <= last) {
