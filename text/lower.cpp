@@ -7,14 +7,20 @@
 
 namespace text {
 
-std::string to_lower(std::string_view text) {
+std::string_view to_lower(std::string_view text, char* out) {
     const std::string_view content = trimmed(text);
     if (content.size() > static_cast<std::size_t>(kLowerWidth))
         throw tool::Stop("increase size of to_lower");
-    std::string result(content);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return result;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return {out, content.size()};
+}
+
+std::string to_lower(std::string_view text) {
+    char out[kLowerWidth];
+    return std::string(to_lower(text, out));
 }
 
 }  // namespace text

@@ -14,4 +14,7 @@ inline constexpr int kLowerWidth = 512;
 // implied. Throws Stop "increase size of to_lower" beyond 512 characters.
 std::string to_lower(std::string_view text);
 
+// The same into `out`, which holds kLowerWidth characters; returns the lowered text in it.
+std::string_view to_lower(std::string_view text, char* out);
+
 }  // namespace text

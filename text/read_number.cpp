@@ -84,6 +84,7 @@ Read parse_real(std::string_view item, T& target) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
+    if (fast_decimal(body, negative, target)) return Read::value;
     if (equals_lower(body, "nan")) {
         target = std::numeric_limits<T>::quiet_NaN();
         return Read::value;
@@ -93,7 +94,6 @@ Read parse_real(std::string_view item, T& target) {
             negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
         return Read::value;
     }
-    if (fast_decimal(body, negative, target)) return Read::value;
     std::array<char, 2 * 2048> buf;  // a line is at most 2048 characters
     if (item.size() + 1 > buf.size()) return Read::bad;
     std::size_t len = 0;

@@ -53,6 +53,37 @@ void split_into(std::string_view content, int width, const Delimiters& delimiter
 
     const std::int32_t blank_number = delimiters.number(' ');
 
+    if (delimiters.single() && blank_number == 0) {
+        // One delimiter that is not the blank, as in every CSV row and track point: the same
+        // fields by a plain scan.
+        const char mark = delimiters.first();
+        const auto length = static_cast<std::size_t>(n);
+        int count = 0;
+        auto record = [&](std::size_t from, std::size_t to) {  // characters [from, to)
+            if (count == list.capacity()) throw FieldListFull(list.capacity());
+            list.set_field(++count, content.substr(from, to - from));
+        };
+        std::size_t p = 0;
+        while (p < length && content[p] == ' ')
+            ++p;
+        while (p < length) {
+            std::size_t q = p;
+            while (q < length && content[q] != mark)
+                ++q;
+            if (q == length) {
+                record(p, length);
+                break;
+            }
+            record(p, q);
+            list.set_delimiter(count + 1, 1);
+            p = q + 1;
+            while (p < length && content[p] == ' ')
+                ++p;
+        }
+        list.count = count;
+        return;
+    }
+
     int count = 0;
     int p = 1;
     while (p <= n && content[p - 1] == ' ')

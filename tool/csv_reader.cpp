@@ -243,8 +243,9 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
         if (!(offset > 0)) offset = start_offset(t, start);
 
         if (c.i_error != 0) {
-            const std::string status = text::to_lower(log.column(c.i_error));
-            if (status.find("normal") == std::string::npos) {
+            char lowered[text::kLowerWidth];
+            const std::string_view status = text::to_lower(log.column(c.i_error), lowered);
+            if (status.find("normal") == std::string_view::npos) {
                 console.say("skipping abnormal measurement at icount", samples.icount);
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,29 @@ TEST(Split, AFullLineOfDelimitersOverflowsTheToolsList) {
     text::parse5(fits_with_entry, text::kLineWidth, ",", list);
     EXPECT_EQ(list.count, text::kMaxFields);
     EXPECT_EQ(list.delimiter(text::kMaxFields + 1), 1);
+}
+
+// A lone delimiter that is not the blank (every CSV row and track point) is split by a plain
+// scan; the same delimiter listed twice goes the general way, with the same meaning. Both must
+// give the same fields and delimiter entries on any text.
+TEST(Parse5, LoneDelimiterScanEqualsTheGeneralSplit) {
+    const std::string alphabet = "ab ,,  x\t";
+    std::mt19937 gen(512);
+    text::FieldList fast(40, 6), general(40, 6);
+    for (int trial = 0; trial < 100000; ++trial) {
+        std::string line;
+        const int length = static_cast<int>(gen() % 40);
+        for (int i = 0; i < length; ++i)
+            line += alphabet[gen() % alphabet.size()];
+        const int width = static_cast<int>(gen() % 45);
+        text::parse5(line, width, ",", fast);
+        text::parse5(line, width, ",,", general);
+        ASSERT_EQ(fast.count, general.count) << '"' << line << "\" width " << width;
+        for (int k = 1; k <= fast.count; ++k) {
+            ASSERT_EQ(fast.field(k), general.field(k)) << '"' << line << "\" field " << k;
+            ASSERT_EQ(fast.delimiter(k + 1), general.delimiter(k + 1)) << '"' << line << '"';
+        }
+    }
 }
 
 }  // namespace
