@@ -232,16 +232,20 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     // Consecutive groups mostly look at the same cells: their runs are gathered once.
     if (scratch_cells_[0] != cx0 || scratch_cells_[1] != cx1 || scratch_cells_[2] != cy0 ||
         scratch_cells_[3] != cy1) {
-        scratch_.clear();
+        // Runs of different cells never share a point, so ordered by their first point they
+        // give the points in increasing order: the order of the scan's sum. They are sorted as
+        // plain numbers, first point above run index.
+        order_.clear();
         for (std::int64_t i = cx0; i <= cx1; ++i)
             for (std::int64_t j = cy0; j <= cy1; ++j)
                 if (const Cell* cell = find_cell(i, j))
                     for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
-                        scratch_.push_back(&runs_[run]);
-        // Runs of different cells never share a point, so ordered by their first point they
-        // give the points in increasing order: the order of the scan's sum.
-        std::sort(scratch_.begin(), scratch_.end(),
-                  [](const Run* a, const Run* b) { return a->first < b->first; });
+                        order_.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) |
+                                         run);
+        std::sort(order_.begin(), order_.end());
+        scratch_.clear();
+        for (std::uint64_t key : order_)
+            scratch_.push_back(&runs_[key & 0xffffffffu]);
         scratch_cells_[0] = cx0;
         scratch_cells_[1] = cx1;
         scratch_cells_[2] = cy0;

@@ -89,6 +89,7 @@ class Smoother {
     bool whole_known_ = false;
     float whole_value_ = 0;
     std::vector<const Run*> scratch_;
+    std::vector<std::uint64_t> order_;
     std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
     std::unordered_map<std::uint64_t, float> long_ranges_;
 };
