@@ -212,18 +212,18 @@ void Smoother::compute_from(std::int32_t k0) {
 
 Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const {
     // The rounded difference grows with the distance, so the lanes that lie furthest out on
-    // each axis decide: every lane's box holds the run's box when the outermost lanes' boxes
-    // hold its corners, and no lane's box meets it when it lies beyond the lanes' extent by
-    // more than r on one side.
+    // each axis decide: no lane's box meets the run's box when it lies beyond the lanes'
+    // extent by more than r on one side, and every lane's box holds it when the outermost
+    // lanes' boxes hold its corners.
     const double r = r_;
+    if (run.x0 - group.x1 > r || group.x0 - run.x1 > r || run.y0 - group.y1 > r ||
+        group.y0 - run.y1 > r)
+        return Coverage::none;
     if (r >= std::abs(group.x0 - run.x0) && r >= std::abs(group.x0 - run.x1) &&
         r >= std::abs(group.x1 - run.x0) && r >= std::abs(group.x1 - run.x1) &&
         r >= std::abs(group.y0 - run.y0) && r >= std::abs(group.y0 - run.y1) &&
         r >= std::abs(group.y1 - run.y0) && r >= std::abs(group.y1 - run.y1))
         return Coverage::all;
-    if (run.x0 - group.x1 > r || group.x0 - run.x1 > r || run.y0 - group.y1 > r ||
-        group.y0 - run.y1 > r)
-        return Coverage::none;
     return Coverage::some;
 }
 
