@@ -157,6 +157,14 @@ class LogReader {
     const text::Delimiters date_marks_{"/-:_"};
 };
 
+// Whether a lowered status text holds "normal": a status is a word or two, too short for a
+// library search to pay off.
+bool holds_normal(std::string_view status) {
+    for (std::size_t i = 0; i + 6 <= status.size(); ++i)
+        if (status[i] == 'n' && status.compare(i, 6, "normal") == 0) return true;
+    return false;
+}
+
 // Seconds from the track's start time of day, in wrapping 32-bit arithmetic so that absurd
 // hours give an absurd offset rather than undefined behaviour.
 float start_offset(const RowTime& t, const TrackStart& s) {
@@ -245,7 +253,7 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
         if (c.i_error != 0) {
             char lowered[text::kLowerWidth];
             const std::string_view status = text::to_lower(log.column(c.i_error), lowered);
-            if (status.find("normal") == std::string_view::npos) {
+            if (!holds_normal(status)) {
                 console.say("skipping abnormal measurement at icount", samples.icount);
                 continue;
             }
