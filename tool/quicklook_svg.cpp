@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "tool/legend.h"
+#include "tool/output_file.h"
 #include "tool/styles.h"
 #include "tool/track_time.h"
 
@@ -59,6 +60,14 @@ void append_route(std::string& svg, const Frame& f, const TrackPoints& p, std::i
 }
 
 }  // namespace
+
+void write_quicklook(const std::string& file, const QuickLook& look, Console& console) {
+    console.say("quick-look picture: ", file);
+    OutputFile picture;
+    picture.create(file);
+    picture.buffer() += quicklook_svg(look);
+    picture.close();
+}
 
 std::string svg_colour(int colour_class) {
     const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/console.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
 
@@ -23,6 +24,9 @@ struct QuickLook {
 // The picture as SVG text. It stays a few hundred kilobytes for a full day: what is drawn is
 // simplified to the picture's pixels, never what was computed.
 std::string quicklook_svg(const QuickLook& look);
+
+// Writes the picture to `file`, with a console line naming it.
+void write_quicklook(const std::string& file, const QuickLook& look, Console& console);
 
 // "#RRGGBB" of a colour class, the same colour as the KML style.
 std::string svg_colour(int colour_class);

@@ -88,14 +88,9 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const auto tables = std::make_unique<Tables>();
     tables->start = read_track_header(track, out, tables->field1, console);
     write_styles(out, console);
-    TrackStart instrument_start = tables->start;
-    if (options.time_offset) {
-        // The instrument's clock runs ahead of the GPS clock: its readings are matched to the
-        // track's start as the instrument's clock showed it.
-        instrument_start = shifted(tables->start, *options.time_offset);
-        console.say("instrument clock ahead of the track by (s):", *options.time_offset);
-        console.say("track start on the instrument's clock: ", iso_time(instrument_start, 0));
-    }
+    const TrackStart instrument_start =
+        options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
+                            : tables->start;
     read_samples(file_name(args[1], "concentration"), species, navg, instrument_start,
                  tables->samples, console);
     const PointAssignment assignment(tables->samples);
@@ -121,15 +116,10 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     if (options.legend) write_legend(out, species, scale);
     out.line("</Document> </kml>");
 
-    if (options.svg) {
-        const std::string svg_name =
-            options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg;
-        console.say("quick-look picture: ", svg_name);
-        OutputFile picture;
-        picture.create(svg_name);
-        picture.buffer() += quicklook_svg({points, drawn, species, scale, deg100m, tables->start});
-        picture.close();
-    }
+    if (options.svg)
+        write_quicklook(
+            options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
+            {points, drawn, species, scale, deg100m, tables->start}, console);
 }
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,

@@ -40,6 +40,13 @@ TrackStart shifted(const TrackStart& start, std::int64_t by) {
     return s;
 }
 
+TrackStart on_instrument_clock(const TrackStart& start, std::int32_t offset, Console& console) {
+    const TrackStart moved = shifted(start, offset);
+    console.say("instrument clock ahead of the track by (s):", offset);
+    console.say("track start on the instrument's clock: ", iso_time(moved, 0));
+    return moved;
+}
+
 std::string iso_time(const TrackStart& start, std::int64_t seconds_after) {
     const TrackStart t = shifted(start, seconds_after);
     char text[40];
