@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace tool {
@@ -31,13 +31,13 @@ float smooth_conc(std::int32_t k, std::int32_t ncoord, double r, const double* x
 namespace {
 // Cells are counted in 31-bit coordinates; wider tracks get larger cells.
 constexpr double kMaxCells = 1073741824.0;  // 2^30
-constexpr std::size_t kRunLength = 16;
+constexpr std::size_t kRunLength = 32;
 std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) | static_cast<std::uint64_t>(cy);
 }
 }  // namespace
 
-Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r)
+Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r, bool widest)
     : points_(points),
       samples_(samples),
       r_(r),
@@ -45,6 +45,10 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
       value_(static_cast<std::size_t>(points.ncoord) + 1, 0.0f),
       known_(static_cast<std::size_t>(points.ncoord) + 1, 0) {
     const std::int32_t ncoord = points.ncoord;
+#if defined(__x86_64__)
+    wide_ = widest && __builtin_cpu_supports("avx2");
+    lanes_per_group_ = wide_ ? 16 : 8;
+#endif
     if (!std::isfinite(r) || r < 0) {
         literal_ = true;  // nothing is ever within a negative radius; NaN or infinity: scan
         return;
@@ -163,12 +167,12 @@ Smoother::Lane Smoother::lane_of(std::int32_t k, double& u, double& v) const {
 }
 
 void Smoother::compute_from(std::int32_t k0) {
-    // Up to kLanes consecutive points are smoothed together: their boxes overlap almost
+    // A group of consecutive points is smoothed together: their boxes overlap almost
     // entirely, so one pass over the runs of the cells around them serves all, and the lanes'
     // sums are independent chains that run side by side in vector registers.
     Group group;
     std::int64_t cx0 = INT64_MAX, cx1 = INT64_MIN, cy0 = INT64_MAX, cy1 = INT64_MIN;
-    for (std::int32_t k = k0; k <= points_.ncoord && k < k0 + kLanes; ++k) {
+    for (std::int32_t k = k0; k <= points_.ncoord && k < k0 + lanes_per_group_; ++k) {
         if (known_[k]) continue;
         double u = 0, v = 0;
         float value = 0;
@@ -253,16 +257,35 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     }
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
-    double xk[kLanes], yk[kLanes];
-    for (int g = 0; g < kLanes; ++g) {
-        xk[g] = g < group.lanes ? group.x[g] : std::numeric_limits<double>::quiet_NaN();
-        yk[g] = g < group.lanes ? group.y[g] : std::numeric_limits<double>::quiet_NaN();
+    Lanes lanes;
+    for (int g = 0; g < kMaxLanes; ++g) {
+        lanes.x[g] = g < group.lanes ? group.x[g] : std::numeric_limits<double>::quiet_NaN();
+        lanes.y[g] = g < group.lanes ? group.y[g] : std::numeric_limits<double>::quiet_NaN();
     }
+    float sum[kMaxLanes] = {};
+    std::int32_t count[kMaxLanes] = {};
+#if defined(__x86_64__)
+    if (wide_)
+        accumulate_wide(group, lanes, sum, count);
+    else
+        accumulate(group, lanes, sum, count);
+#else
+    accumulate(group, lanes, sum, count);
+#endif
+    for (int g = 0; g < group.lanes; ++g) {
+        value_[group.k[g]] = count[g] > 0 ? sum[g] / static_cast<float>(count[g]) : 0.0f;
+        known_[group.k[g]] = 1;
+    }
+}
+
+void Smoother::accumulate(const Group& group, const Lanes& lanes, float* sum,
+                          std::int32_t* count) const {
+    // Eight lanes in SSE2 registers: two doubles to a coordinate register, four floats to a
+    // sum. A point outside a lane's box adds +0 there, which leaves the sum as it is (a sum
+    // that starts at +0 is never -0), so every lane adds its points in the scan's order.
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
     const float* cv = cv_.data();
-    float sum[kLanes] = {};
-    std::int32_t count[kLanes] = {};
     // A point outside a lane's box adds +0 there, which leaves the sum as it is (a sum that
     // starts at +0 is never -0), so every lane adds its points in the scan's order.
 #if defined(__SSE2__)
@@ -270,8 +293,8 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     __m128d x[4], y[4];
     for (int h = 0; h < 4; ++h) {
-        x[h] = _mm_loadu_pd(&xk[2 * h]);
-        y[h] = _mm_loadu_pd(&yk[2 * h]);
+        x[h] = _mm_loadu_pd(&lanes.x[2 * h]);
+        y[h] = _mm_loadu_pd(&lanes.y[2 * h]);
     }
     __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
     __m128i n0 = _mm_setzero_si128(), n1 = _mm_setzero_si128();
@@ -325,20 +348,88 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     const double r = r_;
     for (const Run* run : scratch_) {
         for (std::int32_t j = run->first; j <= run->last; ++j) {
-            for (int g = 0; g < kLanes; ++g) {
+            for (int g = 0; g < group.lanes; ++g) {
                 const bool inside =
-                    r >= std::abs(xk[g] - xlon[j]) && r >= std::abs(yk[g] - ylat[j]);
+                    r >= std::abs(lanes.x[g] - xlon[j]) && r >= std::abs(lanes.y[g] - ylat[j]);
                 sum[g] += inside ? cv[j] : 0.0f;
                 count[g] += inside ? 1 : 0;
             }
         }
     }
 #endif
-    for (int g = 0; g < group.lanes; ++g) {
-        value_[group.k[g]] = count[g] > 0 ? sum[g] / static_cast<float>(count[g]) : 0.0f;
-        known_[group.k[g]] = 1;
+}
+
+#if defined(__x86_64__)
+// Sixteen lanes in AVX2 registers, where the processor has them: four doubles to a coordinate
+// register, eight floats to a sum. Runs wholly inside every box then add to two independent
+// sums per point, twice the lanes of the SSE2 form in the same time. Packing four pairs of
+// 64-bit masks into 32-bit ones takes the lanes in the order 0 1 4 5 2 3 6 7 within each
+// eight; the sums are put back in lane order at the end.
+__attribute__((target("avx2"))) void Smoother::accumulate_wide(const Group& group,
+                                                               const Lanes& lanes, float* sum,
+                                                               std::int32_t* count) const {
+    const double* xlon = points_.xlon.data();
+    const double* ylat = points_.ylat.data();
+    const float* cv = cv_.data();
+    const __m256d r = _mm256_set1_pd(r_);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    __m256d x[4], y[4];
+    for (int h = 0; h < 4; ++h) {
+        x[h] = _mm256_loadu_pd(&lanes.x[4 * h]);
+        y[h] = _mm256_loadu_pd(&lanes.y[4 * h]);
+    }
+    __m256 s[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+    __m256i n[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (const Run* run : scratch_) {
+        switch (classify(*run, group)) {
+            case Coverage::none:
+                continue;
+            case Coverage::all: {
+                for (std::int32_t j = run->first; j <= run->last; ++j) {
+                    const __m256 c = _mm256_set1_ps(cv[j]);
+                    s[0] = _mm256_add_ps(s[0], c);
+                    s[1] = _mm256_add_ps(s[1], c);
+                }
+                const __m256i length = _mm256_set1_epi32(run->last - run->first + 1);
+                n[0] = _mm256_add_epi32(n[0], length);
+                n[1] = _mm256_add_epi32(n[1], length);
+                continue;
+            }
+            case Coverage::some:
+                break;
+        }
+        for (std::int32_t j = run->first; j <= run->last; ++j) {
+            const __m256d xj = _mm256_set1_pd(xlon[j]);
+            const __m256d yj = _mm256_set1_pd(ylat[j]);
+            const __m256 c = _mm256_set1_ps(cv[j]);
+            for (int q = 0; q < 2; ++q) {
+                __m256d in[2];
+                for (int h = 0; h < 2; ++h) {
+                    const __m256d dx = _mm256_and_pd(_mm256_sub_pd(x[2 * q + h], xj), magnitude);
+                    const __m256d dy = _mm256_and_pd(_mm256_sub_pd(y[2 * q + h], yj), magnitude);
+                    in[h] = _mm256_and_pd(_mm256_cmp_pd(r, dx, _CMP_GE_OQ),
+                                          _mm256_cmp_pd(r, dy, _CMP_GE_OQ));
+                }
+                const __m256 m = _mm256_shuffle_ps(_mm256_castpd_ps(in[0]), _mm256_castpd_ps(in[1]),
+                                                   _MM_SHUFFLE(2, 0, 2, 0));
+                s[q] = _mm256_add_ps(s[q], _mm256_and_ps(m, c));
+                n[q] = _mm256_sub_epi32(n[q], _mm256_castps_si256(m));
+            }
+        }
+    }
+    static constexpr int kLaneOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    for (int q = 0; q < 2; ++q) {
+        float packed_sum[8];
+        std::int32_t packed_count[8];
+        _mm256_storeu_ps(packed_sum, s[q]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed_count), n[q]);
+        for (int p = 0; p < 8; ++p) {
+            sum[8 * q + kLaneOf[p]] = packed_sum[p];
+            count[8 * q + kLaneOf[p]] = packed_count[p];
+        }
     }
 }
+#endif
 
 float Smoother::point_value(std::int32_t k) {
     if (!known_[k]) compute_from(k);

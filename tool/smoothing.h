@@ -27,7 +27,9 @@ float smooth_conc(std::int32_t k, std::int32_t ncoord, double r, const double* x
 // are kept once computed.
 class Smoother {
   public:
-    Smoother(const TrackPoints& points, const SampleSeries& samples, double r);
+    // `widest`: use the widest vector lanes the processor has (AVX2); false keeps to SSE2, so
+    // that both forms can be checked on one machine.
+    Smoother(const TrackPoints& points, const SampleSeries& samples, double r, bool widest = true);
 
     float point_value(std::int32_t k);
     // Mean of the point values from first to last, summed in order in single precision.
@@ -42,13 +44,13 @@ class Smoother {
         std::uint64_t key;
         std::uint32_t runs_begin, runs_end;
     };
-    static constexpr int kLanes = 8;
+    static constexpr int kMaxLanes = 16;
     enum class Lane { zero, whole, scan, grid };
     struct Group {
         int lanes = 0;
-        std::int32_t k[kLanes];
-        double x[kLanes], y[kLanes];
-        std::int64_t cx[kLanes], cy[kLanes];
+        std::int32_t k[kMaxLanes];
+        double x[kMaxLanes], y[kMaxLanes];
+        std::int64_t cx[kMaxLanes], cy[kMaxLanes];
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the lanes' extent
         void add(std::int32_t point, double px, double py, std::int64_t pcx, std::int64_t pcy) {
             x0 = lanes == 0 ? px : std::min(x0, px);
@@ -68,8 +70,17 @@ class Smoother {
     Coverage classify(const Run& run, const Group& group) const;
     // How point k is smoothed; for the grid, its position in cells.
     Lane lane_of(std::int32_t k, double& u, double& v) const;
-    // Smooths the points from k0 on (up to kLanes of them) that are not known yet.
+    // Smooths the points from k0 on (a group of them) that are not known yet.
     void compute_from(std::int32_t k0);
+    // The lanes' coordinates, padded with NaN (never inside a box).
+    struct Lanes {
+        alignas(32) double x[kMaxLanes];
+        alignas(32) double y[kMaxLanes];
+    };
+    // The sums and counts of every lane over the gathered runs.
+    void accumulate(const Group& group, const Lanes& lanes, float* sum, std::int32_t* count) const;
+    void accumulate_wide(const Group& group, const Lanes& lanes, float* sum,
+                         std::int32_t* count) const;
     void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                    std::int64_t cy1);
     float whole_set_value();
@@ -88,6 +99,8 @@ class Smoother {
     std::vector<std::uint8_t> known_;
     bool whole_known_ = false;
     float whole_value_ = 0;
+    bool wide_ = false;        // AVX2 lanes: sixteen points a group
+    int lanes_per_group_ = 8;  // eight with SSE2
     std::vector<const Run*> scratch_;
     std::vector<std::uint64_t> order_;
     std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of

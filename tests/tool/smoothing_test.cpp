@@ -331,6 +331,10 @@ void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::T
 void check_against_scan(const tool::Tables& t, double r, std::mt19937& gen, int trial) {
     SCOPED_TRACE("trial " + std::to_string(trial) + ", radius " + text::free_number(r) +
                  ", points " + std::to_string(t.points.ncoord));
+    // Both vector forms of the grid: the widest this processor has, and SSE2.
+    tool::Smoother narrow(t.points, t.samples, r, false);
+    for (std::int32_t k = 1; k <= t.points.ncoord; ++k)
+        ASSERT_EQ(bits(narrow.point_value(k)), bits(scan(t, k, r))) << "SSE2 lanes, point " << k;
     tool::Smoother smoother(t.points, t.samples, r);
     for (std::int32_t k = 1; k <= t.points.ncoord; ++k)
         ASSERT_EQ(bits(smoother.point_value(k)), bits(scan(t, k, r))) << "point " << k;
