@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace text {
 
 FieldList::FieldList(int capacity, int width)
@@ -36,6 +40,23 @@ void parse5(std::string_view content, int width, std::string_view delimiters, Fi
 }
 
 namespace {
+
+// Position of the first `mark` at or after `from`, or the text's length: sixteen characters at
+// a time while that many remain.
+std::size_t find_mark(std::string_view text, std::size_t from, char mark) {
+    std::size_t q = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(mark);
+    for (; q + 16 <= text.size(); q += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + q));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted));
+        if (hits != 0) return q + static_cast<std::size_t>(__builtin_ctz(hits));
+    }
+#endif
+    while (q < text.size() && text[q] != mark)
+        ++q;
+    return q;
+}
 
 template <typename Fields>
 void split_into(std::string_view content, int width, const Delimiters& delimiters, Fields& list) {
@@ -67,9 +88,7 @@ void split_into(std::string_view content, int width, const Delimiters& delimiter
         while (p < length && content[p] == ' ')
             ++p;
         while (p < length) {
-            std::size_t q = p;
-            while (q < length && content[q] != mark)
-                ++q;
+            const std::size_t q = find_mark(content, p, mark);
             if (q == length) {
                 record(p, length);
                 break;
