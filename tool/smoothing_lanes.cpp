@@ -21,8 +21,6 @@ void Smoother::accumulate(const Group& group, const Lanes& lanes, float* sum,
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
     const float* cv = cv_.data();
-    // A point outside a lane's box adds +0 there, which leaves the sum as it is (a sum that
-    // starts at +0 is never -0), so every lane adds its points in the scan's order.
 #if defined(__SSE2__)
     const __m128d r = _mm_set1_pd(r_);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
