@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t assigned = 0;
     try {
         tool::read_track_points(track, tables->field1, tables->points, [&](std::int32_t n) {
-            fuzz::require(n == tables->points.ncoord, "each point is assigned as it is read");
+            fuzz::require(n == tables->points.point_count, "each point is assigned as it is read");
             ++assigned;
         });
     } catch (const tool::Fatal&) {
     }
-    fuzz::require(tables->points.ncoord >= 0 && tables->points.ncoord <= tool::kMaxPoints,
+    fuzz::require(tables->points.point_count >= 0 && tables->points.point_count <= tool::kMaxPoints,
                   "point count within the table");
-    fuzz::require(assigned <= tables->points.ncoord, "no point assigned twice");
+    fuzz::require(assigned <= tables->points.point_count, "no point assigned twice");
     out.close();
     return 0;
 }

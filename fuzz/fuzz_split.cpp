@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const int text_width : {text::kLineWidth, static_cast<int>(text.size())}) {
         text::FieldList small(capacity, width);
-        text::parse5(text, text_width, delimiters, large);
+        text::split_fields(text, text_width, delimiters, large);
         fuzz::require(large.count >= 0 && large.count <= large.capacity(), "count in range");
         bool full = false;
         try {
-            text::parse5(text, text_width, delimiters, small);
+            text::split_fields(text, text_width, delimiters, small);
         } catch (const text::FieldListFull& error) {
             full = true;
             fuzz::require(error.capacity == capacity, "the full list names its capacity");

@@ -35,8 +35,8 @@ Delimiters::Delimiters(std::string_view set) : set_(set) {
         number_[static_cast<unsigned char>(set[d - 1])] = static_cast<std::int32_t>(d);
 }
 
-void parse5(std::string_view content, int width, std::string_view delimiters, FieldList& list) {
-    parse5(content, width, Delimiters(delimiters), list);
+void split_fields(std::string_view content, int width, std::string_view delimiters, FieldList& list) {
+    split_fields(content, width, Delimiters(delimiters), list);
 }
 
 namespace {
@@ -148,11 +148,11 @@ void split_into(std::string_view content, int width, const Delimiters& delimiter
 
 }  // namespace
 
-void parse5(std::string_view content, int width, const Delimiters& delimiters, FieldList& list) {
+void split_fields(std::string_view content, int width, const Delimiters& delimiters, FieldList& list) {
     split_into(content, width, delimiters, list);
 }
 
-void parse5(std::string_view content, int width, const Delimiters& delimiters, FieldViews& list) {
+void split_fields(std::string_view content, int width, const Delimiters& delimiters, FieldViews& list) {
     split_into(content, width, delimiters, list);
 }
 

@@ -35,9 +35,9 @@ PointAssignment::PointAssignment(const SampleSeries& samples)
         return root;
     };
     std::int32_t left = kMaxPoints;
-    for (std::int32_t i = 1; i < samples.icount && left > 0; ++i) {
-        const float from = samples.iconc[i];
-        const float to = samples.iconc[i + 1];
+    for (std::int32_t i = 1; i < samples.sample_count && left > 0; ++i) {
+        const float from = samples.start_second[i];
+        const float to = samples.start_second[i + 1];
         if (std::isnan(from) || std::isnan(to)) continue;  // no second compares true
         const double lo = std::max(1.0, first_second_from(from));
         const double hi = std::min(static_cast<double>(kMaxPoints), first_second_from(to) - 1);
@@ -52,21 +52,21 @@ PointAssignment::PointAssignment(const SampleSeries& samples)
 }
 
 double scale_step(const TrackPoints& points, Console& console) {
-    console.say("total number of coordinates:", points.ncoord);
+    console.say("total number of coordinates:", points.point_count);
     double sum_lon = 0;
     double sum_lat = 0;
-    for (std::int32_t n = 1; n <= points.ncoord; ++n) {
+    for (std::int32_t n = 1; n <= points.point_count; ++n) {
         sum_lon += points.xlon[n];
         sum_lat += points.ylat[n];
     }
     // The sums run over the whole table, whose entries past the last point are 0: adding +0
     // changes nothing but a sum of -0, which becomes +0.
-    if (points.ncoord < kMaxPoints) {
+    if (points.point_count < kMaxPoints) {
         sum_lon += 0.0;
         sum_lat += 0.0;
     }
-    const auto lon = static_cast<float>(sum_lon / points.ncoord);
-    const auto lat = static_cast<float>(sum_lat / points.ncoord);
+    const auto lon = static_cast<float>(sum_lon / points.point_count);
+    const auto lat = static_cast<float>(sum_lat / points.point_count);
     console.say("xlat_ave,ylon_ave:", lon, lat);
 
     double x = 0;
@@ -93,7 +93,7 @@ double scale_step(const TrackPoints& points, Console& console) {
 
 void jump_check(const TrackPoints& points, double deg100m, Console& console) {
     const double limit = 2 * deg100m;
-    for (std::int32_t k = 1; k < points.ncoord; ++k) {
+    for (std::int32_t k = 1; k < points.point_count; ++k) {
         if (std::abs(points.xlon[k] - points.xlon[k + 1]) > limit ||
             std::abs(points.ylat[k] - points.ylat[k + 1]) > limit)
             console.say("strange jump at ", k, points.xlon[k], points.ylat[k]);

@@ -54,7 +54,7 @@ class LogReader {
 
     void split_row(std::string_view line) {
         try {
-            text::parse5(line, text::kLineWidth, comma_, row_);
+            text::split_fields(line, text::kLineWidth, comma_, row_);
         } catch (const text::FieldListFull& full) {
             throw Fatal(file_.where() + ": more than " + std::to_string(full.capacity) +
                         " fields in a line");
@@ -72,7 +72,7 @@ class LogReader {
     template <typename Pieces>
     int split_pieces(std::string_view text, const text::Delimiters& delimiters, Pieces& pieces) {
         try {
-            text::parse5(text, text::kFieldWidth, delimiters, pieces);
+            text::split_fields(text, text::kFieldWidth, delimiters, pieces);
         } catch (const text::FieldListFull&) {
             throw Fatal(file_.where() + ": more than " + std::to_string(kMaxPieces) +
                         " pieces in the date or time \"" + std::string(text::trimmed(text)) + "\"");
@@ -223,7 +223,7 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
     }
 
     samples.clear();
-    samples.icount = 1;
+    samples.sample_count = 1;
     std::int32_t group = 0;
     RowTime t;
     float value = 0;
@@ -242,19 +242,19 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
             throw Stop("date mismatch");
         }
 
-        if (samples.icount > kMaxSamples)
+        if (samples.sample_count > kMaxSamples)
             throw Fatal(file.where() + ": more than " + std::to_string(kMaxSamples) +
                         " samples (ten readings a second for a day)");
         // A sample starts at its first reading at a positive offset: readings at or before
         // the track's start keep moving it until one falls after the start.
-        float& offset = samples.iconc[samples.icount];
+        float& offset = samples.start_second[samples.sample_count];
         if (!(offset > 0)) offset = start_offset(t, start);
 
         if (c.i_error != 0) {
             char lowered[text::kLowerWidth];
             const std::string_view status = text::to_lower(log.column(c.i_error), lowered);
             if (!holds_normal(status)) {
-                console.say("skipping abnormal measurement at icount", samples.icount);
+                console.say("skipping abnormal measurement at icount", samples.sample_count);
                 continue;
             }
         }
@@ -268,21 +268,21 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
             continue;  // no number: the reading is dropped without a word
         }
 
-        samples.conc[samples.icount] += value;
+        samples.conc[samples.sample_count] += value;
         if (++group == navg) {
-            samples.conc[samples.icount] /= static_cast<float>(navg);
-            ++samples.icount;
+            samples.conc[samples.sample_count] /= static_cast<float>(navg);
+            ++samples.sample_count;
             group = 0;
         }
     }
 
-    --samples.icount;
+    --samples.sample_count;
     // The maximum runs over the whole table, where every entry that is no completed sample
     // counts as 0; it is not a number only when every entry looked at is.
-    bool any = samples.icount < kMaxSamples;
+    bool any = samples.sample_count < kMaxSamples;
     float conc_max = 0;
     double sum = 0;
-    for (std::int32_t k = 1; k <= samples.icount; ++k) {
+    for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
         const float v = samples.conc[k];
         sum += v;
         if (!std::isnan(v) && (!any || v > conc_max)) {
@@ -291,8 +291,8 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
         }
     }
     if (!any) conc_max = std::nanf("");
-    const auto mean = static_cast<float>(sum / samples.icount);
-    console.say("total concentrations read:", samples.icount, conc_max, mean);
+    const auto mean = static_cast<float>(sum / samples.sample_count);
+    console.say("total concentrations read:", samples.sample_count, conc_max, mean);
     console.say("resetting conc_max to 0.5 ug/m3");
 }
 

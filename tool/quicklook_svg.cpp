@@ -80,7 +80,7 @@ std::string quicklook_svg(const QuickLook& look) {
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
     double lat_sum = 0;
     int n = 0;
-    for (std::int32_t k = 1; k <= p.ncoord; ++k) {
+    for (std::int32_t k = 1; k <= p.point_count; ++k) {
         if (!finite_point(p, k) || std::abs(p.ylat[k]) > 90) continue;
         xmin = std::min(xmin, p.xlon[k]);
         xmax = std::max(xmax, p.xlon[k]);
@@ -112,7 +112,7 @@ std::string quicklook_svg(const QuickLook& look) {
 
     // The whole route, thin and grey, under the coloured stretches.
     svg += "<g fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"1\">\n";
-    append_route(svg, f, p, 1, p.ncoord);
+    append_route(svg, f, p, 1, p.point_count);
     svg += "</g>\n";
 
     // Coloured stretches, one group per class; adjacent samples of one class make one line.
@@ -126,7 +126,7 @@ std::string quicklook_svg(const QuickLook& look) {
                    look.drawn[i + 1].first == last + 1)
                 last = look.drawn[++i].last;
             // Join to the next point so consecutive stretches meet without a gap.
-            append_route(lines, f, p, first, std::min(last + 1, p.ncoord));
+            append_route(lines, f, p, first, std::min(last + 1, p.point_count));
         }
         if (lines.empty()) continue;
         svg += "<g class=\"class" + std::to_string(c) + "\" fill=\"none\" stroke=\"" +

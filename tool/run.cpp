@@ -96,7 +96,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const PointAssignment assignment(tables->samples);
     TrackPoints& points = tables->points;
     read_track_points(track, tables->field1, points,
-                      [&](std::int32_t n) { points.jconc[n] = assignment.sample_of(n); });
+                      [&](std::int32_t n) { points.sample_of_point[n] = assignment.sample_of(n); });
     if (phases.assign) phases.assign(tables->samples, points);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);

@@ -16,7 +16,7 @@ namespace tool {
 // lookup and grid unless told otherwise; the tests and the benchmark put the literal scans in
 // their place and check that every byte of the output stays the same.
 struct Phases {
-    // Fills jconc of every point read; empty: the run's lookup.
+    // Fills sample_of_point of every point read; empty: the run's lookup.
     std::function<void(const SampleSeries&, TrackPoints&)> assign;
     // The maximum and class passes; empty: smooth_and_classify.
     std::function<float(const TrackPoints&, const SampleSeries&, double, Console&,

@@ -10,15 +10,15 @@
 
 namespace tool {
 
-float smooth_conc(std::int32_t k, std::int32_t ncoord, double r, const double* xlon,
-                  const double* ylat, std::int32_t /*icount*/, const float* conc,
-                  const std::int32_t* jconc) {
+float smooth_conc(std::int32_t k, std::int32_t point_count, double r, const double* xlon,
+                  const double* ylat, std::int32_t /*sample_count*/, const float* conc,
+                  const std::int32_t* sample_of_point) {
     std::int32_t count = 0;
     float sum = 0;
-    for (std::int32_t j = 1; j <= ncoord; ++j) {
-        if (r >= std::abs(xlon[k] - xlon[j]) && r >= std::abs(ylat[k] - ylat[j]) && jconc[j] > 0) {
+    for (std::int32_t j = 1; j <= point_count; ++j) {
+        if (r >= std::abs(xlon[k] - xlon[j]) && r >= std::abs(ylat[k] - ylat[j]) && sample_of_point[j] > 0) {
             ++count;
-            sum += conc[jconc[j]];
+            sum += conc[sample_of_point[j]];
         }
     }
     return count > 0 ? sum / static_cast<float>(count) : 0.0f;
@@ -37,10 +37,10 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
     : points_(points),
       samples_(samples),
       r_(r),
-      cv_(static_cast<std::size_t>(points.ncoord) + 1, 0.0f),
-      value_(static_cast<std::size_t>(points.ncoord) + 1, 0.0f),
-      known_(static_cast<std::size_t>(points.ncoord) + 1, 0) {
-    const std::int32_t ncoord = points.ncoord;
+      cv_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
+      value_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
+      known_(static_cast<std::size_t>(points.point_count) + 1, 0) {
+    const std::int32_t point_count = points.point_count;
 #if defined(__x86_64__)
     wide_ = widest && __builtin_cpu_supports("avx2");
     lanes_per_group_ = wide_ ? 16 : 8;
@@ -50,10 +50,10 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
         return;
     }
     std::vector<std::int32_t> sampled;
-    sampled.reserve(static_cast<std::size_t>(ncoord));
-    for (std::int32_t j = 1; j <= ncoord; ++j) {
-        if (points.jconc[j] <= 0) continue;
-        cv_[j] = samples.conc[points.jconc[j]];
+    sampled.reserve(static_cast<std::size_t>(point_count));
+    for (std::int32_t j = 1; j <= point_count; ++j) {
+        if (points.sample_of_point[j] <= 0) continue;
+        cv_[j] = samples.conc[points.sample_of_point[j]];
         // A point off the map never lies within a finite radius of any point.
         if (!std::isfinite(points.xlon[j]) || !std::isfinite(points.ylat[j])) continue;
         if (sampled.empty()) {
@@ -168,7 +168,7 @@ void Smoother::compute_from(std::int32_t k0) {
     // sums are independent chains that run side by side in vector registers.
     Group group;
     std::int64_t cx0 = INT64_MAX, cx1 = INT64_MIN, cy0 = INT64_MAX, cy1 = INT64_MIN;
-    for (std::int32_t k = k0; k <= points_.ncoord && k < k0 + lanes_per_group_; ++k) {
+    for (std::int32_t k = k0; k <= points_.point_count && k < k0 + lanes_per_group_; ++k) {
         if (known_[k]) continue;
         double u = 0, v = 0;
         float value = 0;
@@ -179,8 +179,8 @@ void Smoother::compute_from(std::int32_t k0) {
                 value = whole_set_value();
                 break;
             case Lane::scan:
-                value = smooth_conc(k, points_.ncoord, r_, points_.xlon.data(), points_.ylat.data(),
-                                    samples_.icount, samples_.conc.data(), points_.jconc.data());
+                value = smooth_conc(k, points_.point_count, r_, points_.xlon.data(), points_.ylat.data(),
+                                    samples_.sample_count, samples_.conc.data(), points_.sample_of_point.data());
                 break;
             case Lane::grid: {
                 const auto cx = static_cast<std::int64_t>(std::floor(u));
@@ -318,17 +318,17 @@ float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples
                           Console& console,
                           const std::function<void(const ClassifiedSample&)>& write) {
     Smoother smoother(points, samples, deg100m);
-    const std::int32_t ncoord = points.ncoord;
+    const std::int32_t point_count = points.point_count;
     struct Drawn {
         std::int32_t sample, first, last;
         float value;
     };
     std::vector<Drawn> drawn;
     float maximum = 0;
-    for (std::int32_t i = 1; i < samples.icount; ++i) {
-        const std::int32_t first = point_number(samples.iconc[i]);
-        const std::int32_t last = point_number(samples.iconc[i + 1] - 1.0f);
-        if (first < 1 || first > ncoord || last < 1 || last > ncoord) continue;
+    for (std::int32_t i = 1; i < samples.sample_count; ++i) {
+        const std::int32_t first = point_number(samples.start_second[i]);
+        const std::int32_t last = point_number(samples.start_second[i + 1] - 1.0f);
+        if (first < 1 || first > point_count || last < 1 || last > point_count) continue;
         // A reading whose window holds no second of the track (the next one starts in the
         // same second or earlier) has no stretch to draw and no value of its own.
         if (last < first) continue;

@@ -1,6 +1,10 @@
 // The run's tables: the track's start, its points, the instrument's samples and the shared
 // field list. Fixed capacities, numbered from 1 like the points and samples they hold, created
 // once per run and passed to the phases that need them.
+//
+// The names of the first version of this tool, which some console lines still print:
+// start_second = iconc, sample_of_point = jconc, sample_count = icount, point_count = ncoord;
+// text::split_fields = parse5.
 #pragma once
 
 #include <algorithm>
@@ -50,38 +54,38 @@ struct TrackStart {
 };
 
 struct TrackPoints {
-    std::int32_t ncoord = 0;
+    std::int32_t point_count = 0;
     // Entry 0 is unused: point n stands for second n after the track's start. Entries past
-    // ncoord are always 0: points are only ever written up to ncoord, and clear() resets them.
+    // point_count are always 0: points are only ever written up to point_count, and clear() resets them.
     ZeroedArray<double, kMaxPoints + 1> xlon;
     ZeroedArray<double, kMaxPoints + 1> ylat;
     ZeroedArray<float, kMaxPoints + 1> zelev;
-    ZeroedArray<std::int32_t, kMaxPoints + 1> jconc;  // sample of each point, 0 for none
+    ZeroedArray<std::int32_t, kMaxPoints + 1> sample_of_point;  // sample of each point, 0 for none
 
     // Every entry 0 again, no point read.
     void clear() {
-        const auto last = static_cast<std::size_t>(std::max(ncoord, 0));
+        const auto last = static_cast<std::size_t>(std::max(point_count, 0));
         xlon.clear(1, last);
         ylat.clear(1, last);
         zelev.clear(1, last);
-        jconc.clear(1, last);
-        ncoord = 0;
+        sample_of_point.clear(1, last);
+        point_count = 0;
     }
 };
 
 struct SampleSeries {
-    std::int32_t icount = 0;
-    // Entry 0 is unused; entry k belongs to sample k. Entries past icount + 1 (the sample a
+    std::int32_t sample_count = 0;
+    // Entry 0 is unused; entry k belongs to sample k. Entries past sample_count + 1 (the sample a
     // reading was last added to) are always 0.
     ZeroedArray<float, kMaxSamples + 1> conc;   // averaged species value
-    ZeroedArray<float, kMaxSamples + 1> iconc;  // start, whole seconds after the track start
+    ZeroedArray<float, kMaxSamples + 1> start_second;  // start, whole seconds after the track start
 
     // Every entry 0 again, no sample read.
     void clear() {
-        const auto last = static_cast<std::size_t>(std::max(icount, 0)) + 1;
+        const auto last = static_cast<std::size_t>(std::max(sample_count, 0)) + 1;
         conc.clear(1, last);
-        iconc.clear(1, last);
-        icount = 0;
+        start_second.clear(1, last);
+        sample_count = 0;
     }
 };
 

@@ -18,7 +18,7 @@ bool holds(std::string_view line, std::string_view word) {
 void split_line(std::string_view line, const text::Delimiters& delimiters, text::FieldList& fields,
                 const InputFile& file) {
     try {
-        text::parse5(line, text::kLineWidth, delimiters, fields);
+        text::split_fields(line, text::kLineWidth, delimiters, fields);
     } catch (const text::FieldListFull& full) {
         throw Fatal(file.where() + ": more than " + std::to_string(full.capacity) +
                     " fields in a line");
@@ -91,10 +91,10 @@ void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& p
         if (holds(line, "coordinates")) break;
         // A blank line between points carries no position: it is not a point.
         if (text::blank_or_tabs(line)) continue;
-        if (points.ncoord == kMaxPoints)
+        if (points.point_count == kMaxPoints)
             throw Fatal(track.where() + ": more than " + std::to_string(kMaxPoints) +
                         " track points (one day at one point per second)");
-        const std::int32_t n = ++points.ncoord;
+        const std::int32_t n = ++points.point_count;
         split_line(line, comma, field1, track);
         auto value = [&](int k, const char* what, auto& target) {
             if (k > field1.count ||

@@ -4,12 +4,12 @@
 namespace reference {
 
 void literal_assign(const tool::SampleSeries& samples, tool::TrackPoints& points) {
-    for (std::int32_t n = 1; n <= points.ncoord; ++n) {
-        points.jconc[n] = 0;
-        for (std::int32_t i = 1; i <= samples.icount - 1; ++i) {
-            if (samples.iconc[i] <= static_cast<float>(n) &&
-                static_cast<float>(n) < samples.iconc[i + 1]) {
-                points.jconc[n] = i;
+    for (std::int32_t n = 1; n <= points.point_count; ++n) {
+        points.sample_of_point[n] = 0;
+        for (std::int32_t i = 1; i <= samples.sample_count - 1; ++i) {
+            if (samples.start_second[i] <= static_cast<float>(n) &&
+                static_cast<float>(n) < samples.start_second[i + 1]) {
+                points.sample_of_point[n] = i;
                 break;
             }
         }
@@ -20,8 +20,8 @@ float literal_sample_value(const tool::TrackPoints& points, const tool::SampleSe
                            double r, std::int32_t first, std::int32_t last) {
     float sum = 0;
     for (std::int32_t k = first; k <= last; ++k)
-        sum += tool::smooth_conc(k, points.ncoord, r, points.xlon.data(), points.ylat.data(),
-                                 samples.icount, samples.conc.data(), points.jconc.data());
+        sum += tool::smooth_conc(k, points.point_count, r, points.xlon.data(), points.ylat.data(),
+                                 samples.sample_count, samples.conc.data(), points.sample_of_point.data());
     return sum / static_cast<float>(last - first + 1);
 }
 
@@ -32,9 +32,9 @@ bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samp
         if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
         return static_cast<std::int32_t>(v);
     };
-    first = to_point(samples.iconc[i]);
-    last = to_point(samples.iconc[i + 1] - 1.0f);
-    const bool valid = first >= 1 && first <= points.ncoord && last >= 1 && last <= points.ncoord;
+    first = to_point(samples.start_second[i]);
+    last = to_point(samples.start_second[i + 1] - 1.0f);
+    const bool valid = first >= 1 && first <= points.point_count && last >= 1 && last <= points.point_count;
     return valid && last >= first;  // an empty stretch is not drawn
 }
 }  // namespace
@@ -46,13 +46,13 @@ float literal_smooth_and_classify(const tool::TrackPoints& points,
     float maximum = 0;
     std::int32_t first = 0;
     std::int32_t last = 0;
-    for (std::int32_t i = 1; i <= samples.icount - 1; ++i) {
+    for (std::int32_t i = 1; i <= samples.sample_count - 1; ++i) {
         if (!point_range(points, samples, i, first, last)) continue;
         const float v = literal_sample_value(points, samples, deg100m, first, last);
         if (v > maximum) maximum = v;
     }
     console.say("max smoothed concentration:", maximum);
-    for (std::int32_t i = 1; i <= samples.icount - 1; ++i) {
+    for (std::int32_t i = 1; i <= samples.sample_count - 1; ++i) {
         if (!point_range(points, samples, i, first, last)) continue;
         const float v = literal_sample_value(points, samples, deg100m, first, last);
         console.say("sample ", i, samples.conc[i], v);

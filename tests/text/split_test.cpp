@@ -31,9 +31,9 @@ struct SplitCase {
 void check(const SplitCase& c) {
     SCOPED_TRACE(c.why);
     text::FieldList list(16, c.field_width);
-    text::parse5(kEarlierLine, kEarlierDelimiters, list);
+    text::split_fields(kEarlierLine, kEarlierDelimiters, list);
     ASSERT_EQ(list.count, 6);
-    text::parse5(c.content, c.width, c.delimiters, list);
+    text::split_fields(c.content, c.width, c.delimiters, list);
     EXPECT_EQ(list.count, c.count);
     for (std::size_t k = 1; k <= c.fields.size(); ++k)
         EXPECT_EQ(list.field(static_cast<int>(k)), c.fields[k - 1]) << "field " << k;
@@ -191,11 +191,11 @@ TEST(Split, FullWidthTexts) {
 
 TEST(Split, ALineWithMoreFieldsThanTheListHoldsIsRefused) {
     text::FieldList list(3, 8);
-    text::parse5("a,b,c,", text::kLineWidth, ",", list);  // three fields and entry 4: it fits
+    text::split_fields("a,b,c,", text::kLineWidth, ",", list);  // three fields and entry 4: it fits
     EXPECT_EQ(list.count, 3);
     EXPECT_EQ(list.delimiter(4), 1);
     try {
-        text::parse5("a,b,c,d", text::kLineWidth, ",", list);
+        text::split_fields("a,b,c,d", text::kLineWidth, ",", list);
         FAIL() << "a fourth field was accepted into a list of three";
     } catch (const text::FieldListFull& full) {
         EXPECT_EQ(full.capacity, 3);
@@ -206,14 +206,14 @@ TEST(Split, AFullLineOfDelimitersOverflowsTheToolsList) {
     // 2048 commas make 2048 empty fields; the tool's list holds 512.
     text::FieldList list(text::kMaxFields, text::kFieldWidth);
     const std::string commas(text::kLineWidth, ',');
-    EXPECT_THROW(text::parse5(commas, text::kLineWidth, ",", list), text::FieldListFull);
+    EXPECT_THROW(text::split_fields(commas, text::kLineWidth, ",", list), text::FieldListFull);
     // 512 fields exactly, entry 513 included, fit.
     const std::string fits = std::string(text::kMaxFields - 1, ',') + "z";
-    text::parse5(fits, text::kLineWidth, ",", list);
+    text::split_fields(fits, text::kLineWidth, ",", list);
     EXPECT_EQ(list.count, text::kMaxFields);
     EXPECT_EQ(list.field(text::kMaxFields), "z");
     const std::string fits_with_entry(text::kMaxFields, ',');
-    text::parse5(fits_with_entry, text::kLineWidth, ",", list);
+    text::split_fields(fits_with_entry, text::kLineWidth, ",", list);
     EXPECT_EQ(list.count, text::kMaxFields);
     EXPECT_EQ(list.delimiter(text::kMaxFields + 1), 1);
 }
@@ -231,8 +231,8 @@ TEST(Parse5, LoneDelimiterScanEqualsTheGeneralSplit) {
         for (int i = 0; i < length; ++i)
             line += alphabet[gen() % alphabet.size()];
         const int width = static_cast<int>(gen() % 45);
-        text::parse5(line, width, ",", fast);
-        text::parse5(line, width, ",,", general);
+        text::split_fields(line, width, ",", fast);
+        text::split_fields(line, width, ",,", general);
         ASSERT_EQ(fast.count, general.count) << '"' << line << "\" width " << width;
         for (int k = 1; k <= fast.count; ++k) {
             ASSERT_EQ(fast.field(k), general.field(k)) << '"' << line << "\" field " << k;

@@ -24,9 +24,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 void set_offsets(tool::SampleSeries& samples, const std::vector<float>& offsets) {
-    samples.icount = static_cast<std::int32_t>(offsets.size());
+    samples.sample_count = static_cast<std::int32_t>(offsets.size());
     for (std::size_t i = 0; i < offsets.size(); ++i)
-        samples.iconc[i + 1] = offsets[i];
+        samples.start_second[i + 1] = offsets[i];
 }
 
 // ---- Point assignment --------------------------------------------------------------------------
@@ -35,7 +35,7 @@ TEST(PointAssignment, WindowsByHand) {
     struct Case {
         const char* why;
         std::vector<float> offsets;
-        std::vector<std::int32_t> jconc;  // points 1, 2, ...
+        std::vector<std::int32_t> sample_of_point;  // points 1, 2, ...
     };
     auto run_of = [](std::int32_t sample, int n) { return std::vector<std::int32_t>(n, sample); };
     auto join = [](std::vector<std::vector<std::int32_t>> parts) {
@@ -73,12 +73,12 @@ TEST(PointAssignment, WindowsByHand) {
         tables->samples = tool::SampleSeries{};
         set_offsets(tables->samples, c.offsets);
         const tool::PointAssignment assignment(tables->samples);
-        tables->points.ncoord = static_cast<std::int32_t>(c.jconc.size());
+        tables->points.point_count = static_cast<std::int32_t>(c.sample_of_point.size());
         reference::literal_assign(tables->samples, tables->points);
-        for (std::size_t n = 1; n <= c.jconc.size(); ++n) {
-            EXPECT_EQ(assignment.sample_of(static_cast<std::int32_t>(n)), c.jconc[n - 1])
+        for (std::size_t n = 1; n <= c.sample_of_point.size(); ++n) {
+            EXPECT_EQ(assignment.sample_of(static_cast<std::int32_t>(n)), c.sample_of_point[n - 1])
                 << "point " << n;
-            EXPECT_EQ(tables->points.jconc[n], c.jconc[n - 1]) << "literal, point " << n;
+            EXPECT_EQ(tables->points.sample_of_point[n], c.sample_of_point[n - 1]) << "literal, point " << n;
         }
     }
 }
@@ -114,9 +114,9 @@ TEST(PointAssignment, EqualsTheScanFromTheFirstSample) {
     std::uniform_int_distribution<int> coin(0, 3);
     for (int trial = 0; trial < 400; ++trial) {
         tool::SampleSeries& samples = tables->samples;
-        const int icount = count(gen);
+        const int sample_count = count(gen);
         std::vector<float> offsets;
-        for (int i = 0; i < icount; ++i) {
+        for (int i = 0; i < sample_count; ++i) {
             // Every fourth start repeats the one before, to make empty windows common.
             if (!offsets.empty() && coin(gen) == 0)
                 offsets.push_back(offsets.back());
@@ -124,11 +124,11 @@ TEST(PointAssignment, EqualsTheScanFromTheFirstSample) {
                 offsets.push_back(random_offset(gen));
         }
         set_offsets(samples, offsets);
-        tables->points.ncoord = points(gen);
+        tables->points.point_count = points(gen);
         reference::literal_assign(samples, tables->points);
         const tool::PointAssignment assignment(samples);
-        for (std::int32_t n = 1; n <= tables->points.ncoord; ++n)
-            ASSERT_EQ(assignment.sample_of(n), tables->points.jconc[n])
+        for (std::int32_t n = 1; n <= tables->points.point_count; ++n)
+            ASSERT_EQ(assignment.sample_of(n), tables->points.sample_of_point[n])
                 << "trial " << trial << ", point " << n;
     }
 }
@@ -143,11 +143,11 @@ TEST(PointAssignment, EqualsTheScanOverAWholeDay) {
             offsets.push_back(static_cast<float>(second(gen)));
         offsets.push_back(static_cast<float>(tool::kMaxPoints) + 1);
         set_offsets(tables->samples, offsets);
-        tables->points.ncoord = tool::kMaxPoints;
+        tables->points.point_count = tool::kMaxPoints;
         reference::literal_assign(tables->samples, tables->points);
         const tool::PointAssignment assignment(tables->samples);
         for (std::int32_t n = 1; n <= tool::kMaxPoints; ++n)
-            ASSERT_EQ(assignment.sample_of(n), tables->points.jconc[n])
+            ASSERT_EQ(assignment.sample_of(n), tables->points.sample_of_point[n])
                 << "trial " << trial << ", point " << n;
     }
 }
@@ -187,7 +187,7 @@ double expected_radius(double lat) {
 
 void fill_track(tool::TrackPoints& points, double lon, double lat, int n) {
     points.clear();
-    points.ncoord = n;
+    points.point_count = n;
     for (int k = 1; k <= n; ++k) {
         // A small back-and-forth around the mean that cancels out exactly.
         const double d = (k % 2 == 0 ? 1 : -1) * 0.0001 * ((k + 1) / 2);
@@ -252,7 +252,7 @@ TEST(ScaleStep, RadiusIsSensibleFarFromTheFixedCone) {
 TEST(ScaleStep, MeanPositionIsPrintedInSinglePrecision) {
     auto tables = std::make_unique<tool::Tables>();
     tool::TrackPoints& points = tables->points;
-    points.ncoord = 3;
+    points.point_count = 3;
     const double lon[] = {-121.1, -121.2, -121.6};
     const double lat[] = {38.1, 38.2, 38.6};
     for (int k = 0; k < 3; ++k) {
@@ -293,7 +293,7 @@ TEST(JumpCheck, ReportsPairsMoreThanTwoRadiiApart) {
         {-121.25, 37.875}, {std::nan(""), 37.875},  // 5 -> 6 and 6 -> 7: not a number, no jump
         {-121.0, 37.875},
     };
-    points.ncoord = static_cast<std::int32_t>(track.size());
+    points.point_count = static_cast<std::int32_t>(track.size());
     for (std::size_t k = 0; k < track.size(); ++k) {
         points.xlon[k + 1] = track[k].first;
         points.ylat[k + 1] = track[k].second;
@@ -308,7 +308,7 @@ TEST(JumpCheck, ThreeRadiiInLongitude) {
     auto tables = std::make_unique<tool::Tables>();
     tool::TrackPoints& points = tables->points;
     const double r = 0.0009;
-    points.ncoord = 8;
+    points.point_count = 8;
     for (int k = 1; k <= 8; ++k) {
         points.xlon[k] = -121 + (k > 5 ? 3 * r : 0) + 0.0001 * k;
         points.ylat[k] = 38;
@@ -322,12 +322,12 @@ TEST(JumpCheck, ThreeRadiiInLongitude) {
 TEST(JumpCheck, SinglePointOrNotANumberRadiusReportsNothing) {
     auto tables = std::make_unique<tool::Tables>();
     tool::TrackPoints& points = tables->points;
-    points.ncoord = 1;
+    points.point_count = 1;
     points.xlon[1] = -121;
     points.xlon[2] = 50;  // past the last point: never looked at
     tool::Console console(nullptr);
     tool::jump_check(points, 0.0009, console);
-    points.ncoord = 2;
+    points.point_count = 2;
     tool::jump_check(points, std::nan(""), console);
     EXPECT_EQ(console.kept(), "");
 }

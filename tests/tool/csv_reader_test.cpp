@@ -56,7 +56,7 @@ TEST_F(LogTest, ColumnsAreFoundByTheirExactTitles) {
         std::string species;
         std::string log;
         float value;   // conc(1)
-        float offset;  // iconc(1)
+        float offset;  // start_second(1)
     };
     const std::vector<Case> cases = {
         {"plain date and time columns", "NO2", "Date,Start Time,NO2\n01/02/2020,10:00:05,7\n", 7,
@@ -82,9 +82,9 @@ TEST_F(LogTest, ColumnsAreFoundByTheirExactTitles) {
         SCOPED_TRACE(c.why);
         tables_ = std::make_unique<tool::Tables>();
         ASSERT_NO_THROW(read(c.log, c.species));
-        EXPECT_EQ(samples().icount, 1);
+        EXPECT_EQ(samples().sample_count, 1);
         EXPECT_EQ(samples().conc[1], c.value);
-        EXPECT_EQ(samples().iconc[1], c.offset);
+        EXPECT_EQ(samples().start_second[1], c.offset);
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(LogTest, DatesAndTimesInTheirForms) {
     struct Case {
         const char* why;
         std::string log;
-        std::vector<float> offsets;  // iconc of each completed sample
+        std::vector<float> offsets;  // start_second of each completed sample
     };
     const std::string dt = "Date,Start Time,NO2\n";
     const std::string ts = "TimeStamp,NO2\n";
@@ -161,9 +161,9 @@ TEST_F(LogTest, DatesAndTimesInTheirForms) {
         SCOPED_TRACE(c.why);
         tables_ = std::make_unique<tool::Tables>();
         ASSERT_NO_THROW(read(c.log));
-        ASSERT_EQ(samples().icount, static_cast<std::int32_t>(c.offsets.size()));
+        ASSERT_EQ(samples().sample_count, static_cast<std::int32_t>(c.offsets.size()));
         for (std::size_t k = 0; k < c.offsets.size(); ++k)
-            EXPECT_EQ(samples().iconc[k + 1], c.offsets[k]) << "sample " << k + 1;
+            EXPECT_EQ(samples().start_second[k + 1], c.offsets[k]) << "sample " << k + 1;
     }
 }
 
@@ -225,15 +225,15 @@ TEST_F(LogTest, SampleStartsAtItsFirstRowAfterTheTrackStart) {
         "Date,Start Time,NO2\n01/02/2020,09:59:55,1\n01/02/2020,10:00:00,2\n"
         "01/02/2020,10:00:12,3\n01/02/2020,10:00:20,4\n",
         "NO2", 4);
-    ASSERT_EQ(samples().icount, 1);
-    EXPECT_EQ(samples().iconc[1], 12);
+    ASSERT_EQ(samples().sample_count, 1);
+    EXPECT_EQ(samples().start_second[1], 12);
     EXPECT_EQ(samples().conc[1], 2.5f);
 }
 
 TEST_F(LogTest, SampleWithNoRowAfterTheStartTakesItsLastRow) {
     read("Date,Start Time,NO2\n01/02/2020,09:59:55,1\n01/02/2020,09:59:58,3\n", "NO2", 2);
-    ASSERT_EQ(samples().icount, 1);
-    EXPECT_EQ(samples().iconc[1], -2);
+    ASSERT_EQ(samples().sample_count, 1);
+    EXPECT_EQ(samples().start_second[1], -2);
 }
 
 TEST_F(LogTest, DroppedRowsSetTheStartOffset) {
@@ -244,9 +244,9 @@ TEST_F(LogTest, DroppedRowsSetTheStartOffset) {
         "01/02/2020,10:00:00,N/A,Normal\n"      // sets sample 2's start to 0, dropped
         "01/02/2020,10:00:15,12.5ppb,Normal\n"  // replaces it with 15, dropped
         "01/02/2020,10:00:20,3,Normal\n");      // sample 2
-    ASSERT_EQ(samples().icount, 2);
-    EXPECT_EQ(samples().iconc[1], 4);
-    EXPECT_EQ(samples().iconc[2], 15);
+    ASSERT_EQ(samples().sample_count, 2);
+    EXPECT_EQ(samples().start_second[1], 4);
+    EXPECT_EQ(samples().start_second[2], 15);
     EXPECT_EQ(samples().conc[1], 2);
     EXPECT_EQ(samples().conc[2], 3);
 }
@@ -298,19 +298,19 @@ TEST_F(LogTest, ColumnsPastARowsLastFieldReadAsEmpty) {
                                 "01/02/2020,10:00:02\n");
     tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
     EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("1 2 2"), kReset}));
-    EXPECT_EQ(samples().iconc[2], 2);  // the dropped row still started sample 2
+    EXPECT_EQ(samples().start_second[2], 2);  // the dropped row still started sample 2
 }
 
 TEST_F(LogTest, LinesOfOnlyBlanksAndTabsAreSkipped) {
     read("Date,Start Time,NO2\n01/02/2020,10:00:01,2\n   \t \n\n01/02/2020,10:00:02,4\n");
-    EXPECT_EQ(samples().icount, 2);
+    EXPECT_EQ(samples().sample_count, 2);
     EXPECT_EQ(kept(), console({" i_error 0", summary("2 4 3"), kReset}));
 }
 
 TEST_F(LogTest, SpeciesValues) {
     struct Case {
         std::string text;
-        std::int32_t icount;  // samples from the rows "5" then the text
+        std::int32_t sample_count;  // samples from the rows "5" then the text
         float last;           // conc of the last sample
     };
     const std::vector<Case> cases = {
@@ -326,29 +326,29 @@ TEST_F(LogTest, SpeciesValues) {
                                     "01/02/2020,10:00:02," +
                                         c.text + "\n");
         tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
-        EXPECT_EQ(samples().icount, c.icount);
-        EXPECT_EQ(samples().conc[samples().icount], c.last);
+        EXPECT_EQ(samples().sample_count, c.sample_count);
+        EXPECT_EQ(samples().conc[samples().sample_count], c.last);
     }
 }
 
 TEST_F(LogTest, LeadingSlashBeforeAnyValueDropsTheRow) {
     read("Date,Start Time,NO2\n01/02/2020,10:00:01,/\n01/02/2020,10:00:02,3\n");
-    EXPECT_EQ(samples().icount, 1);
+    EXPECT_EQ(samples().sample_count, 1);
     EXPECT_EQ(samples().conc[1], 3);
-    EXPECT_EQ(samples().iconc[1], 1);
+    EXPECT_EQ(samples().start_second[1], 1);
 }
 
 TEST_F(LogTest, SlashRepeatsTheLastSuccessfulReadNotADroppedOne) {
     read(
         "Date,Start Time,NO2\n01/02/2020,10:00:01,4\n01/02/2020,10:00:02,N/A\n"
         "01/02/2020,10:00:03,/\n");
-    ASSERT_EQ(samples().icount, 2);
+    ASSERT_EQ(samples().sample_count, 2);
     EXPECT_EQ(samples().conc[2], 4);
 }
 
 TEST_F(LogTest, NotANumberSampleIsPassedOverByTheMaximumButNotTheMean) {
     read("Date,Start Time,NO2\n01/02/2020,10:00:01,3\n01/02/2020,10:00:02,NaN\n");
-    ASSERT_EQ(samples().icount, 2);
+    ASSERT_EQ(samples().sample_count, 2);
     EXPECT_TRUE(std::isnan(samples().conc[2]));
     EXPECT_EQ(kept(), console({" i_error 0", summary("2 3 NaN"), kReset}));
 }
@@ -360,11 +360,11 @@ TEST_F(LogTest, NavgRowsMakeOneSampleAndAPartialGroupIsNone) {
     for (int s = 1; s <= 7; ++s)
         log += "01/02/2020,10:00:0" + std::to_string(s) + "," + std::to_string(s) + "\n";
     read(log, "NO2", 3);
-    ASSERT_EQ(samples().icount, 2);
+    ASSERT_EQ(samples().sample_count, 2);
     EXPECT_EQ(samples().conc[1], 2);
     EXPECT_EQ(samples().conc[2], 5);
-    EXPECT_EQ(samples().iconc[1], 1);
-    EXPECT_EQ(samples().iconc[2], 4);
+    EXPECT_EQ(samples().start_second[1], 1);
+    EXPECT_EQ(samples().start_second[2], 4);
     EXPECT_EQ(kept(), console({" i_error 0", summary("2 5 3.5"), kReset}));
 }
 
@@ -378,7 +378,7 @@ TEST_F(LogTest, SummaryWithoutSamples) {
         tool::Console quiet(nullptr);
         testing_support::write_file(name_, log);
         tool::read_samples(name_, "NO2", navg, kStart, tables_->samples, quiet);
-        EXPECT_EQ(samples().icount, 0);
+        EXPECT_EQ(samples().sample_count, 0);
         EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("0 0 NaN"), kReset}));
     }
 }
@@ -414,7 +414,7 @@ void write_long_log(const std::string& name, std::int32_t rows, const char* valu
 TEST_F(LogTest, FullSeriesIsReadAndItsMaximumMayBeNegative) {
     write_long_log(name_, tool::kMaxSamples, "-2");
     tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, console_);
-    EXPECT_EQ(samples().icount, tool::kMaxSamples);
+    EXPECT_EQ(samples().sample_count, tool::kMaxSamples);
     // Every entry is a sample, so no entry counts as 0 for the maximum.
     EXPECT_EQ(kept(), console({" i_error 0", summary("864000 -2 -2"), kReset}));
 }

@@ -30,7 +30,7 @@ class PlacemarkTest : public ::testing::Test {
         tables_->points.xlon[k] = lon;
         tables_->points.ylat[k] = lat;
         tables_->points.zelev[k] = alt;
-        tables_->points.ncoord = std::max(tables_->points.ncoord, k);
+        tables_->points.point_count = std::max(tables_->points.point_count, k);
     }
 
     testing_support::TempDir dir_;

@@ -28,7 +28,7 @@ TEST(PlainStamp, AgreesWithTheSplitterOnEveryTextItTakes) {
         const int n = tool::plain_stamp(stamp, v);
         if (n == 0) continue;
         ++taken;
-        text::parse5(stamp, text::kFieldWidth, "/-:_. ", pieces);
+        text::split_fields(stamp, text::kFieldWidth, "/-:_. ", pieces);
         ASSERT_EQ(pieces.count, n) << '"' << stamp << '"';
         for (int k = 1; k <= n; ++k) {
             std::int32_t value = -1;

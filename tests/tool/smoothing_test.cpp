@@ -25,31 +25,31 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct Point {
     double lon, lat;
-    std::int32_t sample;  // jconc
+    std::int32_t sample;  // sample_of_point
 };
 
-// Tables holding the given points and samples (conc and iconc of samples 1, 2, ...).
+// Tables holding the given points and samples (conc and start_second of samples 1, 2, ...).
 std::unique_ptr<tool::Tables> survey(const std::vector<Point>& track,
                                      const std::vector<float>& conc,
-                                     const std::vector<float>& iconc = {}) {
+                                     const std::vector<float>& start_second = {}) {
     auto tables = std::make_unique<tool::Tables>();
-    tables->points.ncoord = static_cast<std::int32_t>(track.size());
+    tables->points.point_count = static_cast<std::int32_t>(track.size());
     for (std::size_t k = 0; k < track.size(); ++k) {
         tables->points.xlon[k + 1] = track[k].lon;
         tables->points.ylat[k + 1] = track[k].lat;
-        tables->points.jconc[k + 1] = track[k].sample;
+        tables->points.sample_of_point[k + 1] = track[k].sample;
     }
-    tables->samples.icount = static_cast<std::int32_t>(conc.size());
+    tables->samples.sample_count = static_cast<std::int32_t>(conc.size());
     for (std::size_t i = 0; i < conc.size(); ++i)
         tables->samples.conc[i + 1] = conc[i];
-    for (std::size_t i = 0; i < iconc.size(); ++i)
-        tables->samples.iconc[i + 1] = iconc[i];
+    for (std::size_t i = 0; i < start_second.size(); ++i)
+        tables->samples.start_second[i + 1] = start_second[i];
     return tables;
 }
 
 float scan(const tool::Tables& t, std::int32_t k, double r) {
-    return tool::smooth_conc(k, t.points.ncoord, r, t.points.xlon.data(), t.points.ylat.data(),
-                             t.samples.icount, t.samples.conc.data(), t.points.jconc.data());
+    return tool::smooth_conc(k, t.points.point_count, r, t.points.xlon.data(), t.points.ylat.data(),
+                             t.samples.sample_count, t.samples.conc.data(), t.points.sample_of_point.data());
 }
 
 std::uint32_t bits(float v) {
@@ -252,9 +252,9 @@ TEST(SmoothAndClassify, NotANumberSampleIsTopClassAndNeverTheMaximum) {
 
 TEST(SmoothAndClassify, NoValidSampleGivesAZeroMaximumAndNoLines) {
     const std::vector<std::vector<float>> offsets = {{}, {3}, {0, 2}, {-4, 2}, {2, 9}};
-    for (const auto& iconc : offsets) {
+    for (const auto& start_second : offsets) {
         const auto t = survey({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                              std::vector<float>(iconc.size(), 1.0f), iconc);
+                              std::vector<float>(start_second.size(), 1.0f), start_second);
         const Classified fast = classify_fast(*t, 0.25);
         EXPECT_TRUE(fast.samples.empty());
         EXPECT_EQ(fast.console, crlf({" max smoothed concentration: 0"}));
@@ -285,9 +285,9 @@ void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::T
 
     t.points.clear();
     t.samples = tool::SampleSeries{};
-    t.points.ncoord = npoints(gen);
+    t.points.point_count = npoints(gen);
     const int jitter_percent = percent(gen);
-    for (std::int32_t k = 1; k <= t.points.ncoord; ++k) {
+    for (std::int32_t k = 1; k <= t.points.point_count; ++k) {
         double lon = base_lon + lattice(gen) * step;
         double lat = base_lat + lattice(gen) * step;
         if (percent(gen) < jitter_percent) {
@@ -316,10 +316,10 @@ void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::T
         t.points.xlon[k] = lon;
         t.points.ylat[k] = lat;
     }
-    t.samples.icount = nsamples(gen);
-    for (std::int32_t i = 1; i <= t.samples.icount; ++i) {
+    t.samples.sample_count = nsamples(gen);
+    for (std::int32_t i = 1; i <= t.samples.sample_count; ++i) {
         const int p = percent(gen);
-        t.samples.iconc[i] = (p < 15 && i > 1) ? t.samples.iconc[i - 1]
+        t.samples.start_second[i] = (p < 15 && i > 1) ? t.samples.start_second[i - 1]
                              : p < 18          ? std::nanf("")
                              : p < 20          ? 1e9f
                                                : static_cast<float>(offset(gen));
@@ -330,16 +330,16 @@ void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::T
 
 void check_against_scan(const tool::Tables& t, double r, std::mt19937& gen, int trial) {
     SCOPED_TRACE("trial " + std::to_string(trial) + ", radius " + text::free_number(r) +
-                 ", points " + std::to_string(t.points.ncoord));
+                 ", points " + std::to_string(t.points.point_count));
     // Both vector forms of the grid: the widest this processor has, and SSE2.
     tool::Smoother narrow(t.points, t.samples, r, false);
-    for (std::int32_t k = 1; k <= t.points.ncoord; ++k)
+    for (std::int32_t k = 1; k <= t.points.point_count; ++k)
         ASSERT_EQ(bits(narrow.point_value(k)), bits(scan(t, k, r))) << "SSE2 lanes, point " << k;
     tool::Smoother smoother(t.points, t.samples, r);
-    for (std::int32_t k = 1; k <= t.points.ncoord; ++k)
+    for (std::int32_t k = 1; k <= t.points.point_count; ++k)
         ASSERT_EQ(bits(smoother.point_value(k)), bits(scan(t, k, r))) << "point " << k;
-    if (t.points.ncoord > 0) {
-        std::uniform_int_distribution<std::int32_t> point(1, t.points.ncoord);
+    if (t.points.point_count > 0) {
+        std::uniform_int_distribution<std::int32_t> point(1, t.points.point_count);
         for (int range = 0; range < 12; ++range) {
             std::int32_t first = point(gen);
             std::int32_t last = point(gen);
@@ -387,7 +387,7 @@ TEST(Smoother, EqualsTheScanWhenCoordinatesNearTheLimitsOfDoubles) {
             tool::Tables& t = *tables;
             random_survey(gen, r, 30, t);
             std::uniform_real_distribution<double> far(-1.7e308, 1.7e308);
-            for (std::int32_t k = 1; k <= t.points.ncoord; ++k) {
+            for (std::int32_t k = 1; k <= t.points.point_count; ++k) {
                 // Every third point may lie beyond the reach of the others' differences.
                 if (std::isfinite(t.points.xlon[k]))
                     t.points.xlon[k] = far(gen) * (k % 3 == 0 ? 1.0 : 0.5);
@@ -421,8 +421,8 @@ TEST(Smoother, EqualsTheScanOnWalksWithStops) {
         double lon = -121.5, lat = 38.25;
         double dlon = 0.000015, dlat = 0;
         int stop = 0;
-        t.points.ncoord = 1500 + 250 * trial;
-        for (std::int32_t k = 1; k <= t.points.ncoord; ++k) {
+        t.points.point_count = 1500 + 250 * trial;
+        for (std::int32_t k = 1; k <= t.points.point_count; ++k) {
             if (stop > 0) {
                 --stop;  // standing still: GPS noise around one spot
             } else {
@@ -439,9 +439,9 @@ TEST(Smoother, EqualsTheScanOnWalksWithStops) {
             t.points.xlon[k] = lon + jitter(gen);
             t.points.ylat[k] = lat + jitter(gen);
         }
-        t.samples.icount = t.points.ncoord / 3;
-        for (std::int32_t i = 1; i <= t.samples.icount; ++i) {
-            t.samples.iconc[i] = static_cast<float>(3 * i - 2 + (percent(gen) < 5 ? -7 : 0));
+        t.samples.sample_count = t.points.point_count / 3;
+        for (std::int32_t i = 1; i <= t.samples.sample_count; ++i) {
+            t.samples.start_second[i] = static_cast<float>(3 * i - 2 + (percent(gen) < 5 ? -7 : 0));
             t.samples.conc[i] = value(gen);
         }
         reference::literal_assign(t.samples, t.points);
