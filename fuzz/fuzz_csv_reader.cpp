@@ -25,11 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tool::read_samples(name, "NO2", navg, start, samples, console);
         fuzz::require(samples.sample_count >= 0 && samples.sample_count <= tool::kMaxSamples,
                       "sample count within the table");
-        if (navg < 1) fuzz::require(samples.sample_count == 0, "no sample without a positive count");
+        if (navg < 1)
+            fuzz::require(samples.sample_count == 0, "no sample without a positive count");
         for (std::int32_t k = 1; k <= samples.sample_count; ++k)
-            fuzz::require(
-                std::isnan(samples.start_second[k]) || samples.start_second[k] == std::trunc(samples.start_second[k]),
-                "start offsets are whole seconds");
+            fuzz::require(std::isnan(samples.start_second[k]) ||
+                              samples.start_second[k] == std::trunc(samples.start_second[k]),
+                          "start offsets are whole seconds");
     } catch (const tool::Stop&) {
     } catch (const tool::Fatal&) {
     }

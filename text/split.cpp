@@ -35,7 +35,8 @@ Delimiters::Delimiters(std::string_view set) : set_(set) {
         number_[static_cast<unsigned char>(set[d - 1])] = static_cast<std::int32_t>(d);
 }
 
-void split_fields(std::string_view content, int width, std::string_view delimiters, FieldList& list) {
+void split_fields(std::string_view content, int width, std::string_view delimiters,
+                  FieldList& list) {
     split_fields(content, width, Delimiters(delimiters), list);
 }
 
@@ -148,11 +149,13 @@ void split_into(std::string_view content, int width, const Delimiters& delimiter
 
 }  // namespace
 
-void split_fields(std::string_view content, int width, const Delimiters& delimiters, FieldList& list) {
+void split_fields(std::string_view content, int width, const Delimiters& delimiters,
+                  FieldList& list) {
     split_into(content, width, delimiters, list);
 }
 
-void split_fields(std::string_view content, int width, const Delimiters& delimiters, FieldViews& list) {
+void split_fields(std::string_view content, int width, const Delimiters& delimiters,
+                  FieldViews& list) {
     split_into(content, width, delimiters, list);
 }
 

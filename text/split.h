@@ -97,12 +97,15 @@ class Delimiters {
     std::array<std::int32_t, 256> number_{};
 };
 
-void split_fields(std::string_view content, int width, const Delimiters& delimiters, FieldList& list);
-void split_fields(std::string_view content, int width, const Delimiters& delimiters, FieldViews& list);
+void split_fields(std::string_view content, int width, const Delimiters& delimiters,
+                  FieldList& list);
+void split_fields(std::string_view content, int width, const Delimiters& delimiters,
+                  FieldViews& list);
 
 // Split a text of `width` characters, of which `content` gives the first ones and blanks the
 // rest, at any character of `delimiters` (numbered 1, 2, ... in that order).
-void split_fields(std::string_view content, int width, std::string_view delimiters, FieldList& list);
+void split_fields(std::string_view content, int width, std::string_view delimiters,
+                  FieldList& list);
 
 // Split a blank-padded text whose width is that of its content (a field, say).
 inline void split_fields(std::string_view text, std::string_view delimiters, FieldList& list) {

@@ -11,7 +11,8 @@
 namespace tool {
 
 // The sample of every second of the day, found once from the samples' start offsets: the
-// lowest-numbered sample i (of 1 .. sample_count-1) with start_second(i) <= n < start_second(i+1), or 0.
+// lowest-numbered sample i (of 1 .. sample_count-1) with start_second(i) <= n < start_second(i+1),
+// or 0.
 class PointAssignment {
   public:
     explicit PointAssignment(const SampleSeries& samples);

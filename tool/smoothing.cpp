@@ -16,7 +16,8 @@ float smooth_conc(std::int32_t k, std::int32_t point_count, double r, const doub
     std::int32_t count = 0;
     float sum = 0;
     for (std::int32_t j = 1; j <= point_count; ++j) {
-        if (r >= std::abs(xlon[k] - xlon[j]) && r >= std::abs(ylat[k] - ylat[j]) && sample_of_point[j] > 0) {
+        if (r >= std::abs(xlon[k] - xlon[j]) && r >= std::abs(ylat[k] - ylat[j]) &&
+            sample_of_point[j] > 0) {
             ++count;
             sum += conc[sample_of_point[j]];
         }
@@ -179,8 +180,9 @@ void Smoother::compute_from(std::int32_t k0) {
                 value = whole_set_value();
                 break;
             case Lane::scan:
-                value = smooth_conc(k, points_.point_count, r_, points_.xlon.data(), points_.ylat.data(),
-                                    samples_.sample_count, samples_.conc.data(), points_.sample_of_point.data());
+                value = smooth_conc(k, points_.point_count, r_, points_.xlon.data(),
+                                    points_.ylat.data(), samples_.sample_count,
+                                    samples_.conc.data(), points_.sample_of_point.data());
                 break;
             case Lane::grid: {
                 const auto cx = static_cast<std::int64_t>(std::floor(u));

@@ -14,8 +14,8 @@
 
 namespace tool {
 
-// The smoothed value at point k, by a scan of every point: the points j with sample_of_point(j) > 0 and
-// both coordinate differences at most r, their concentrations summed in increasing j in single
+// The smoothed value at point k, by a scan of every point: the points j with sample_of_point(j) > 0
+// and both coordinate differences at most r, their concentrations summed in increasing j in single
 // precision. Arrays are indexed from 1. Used where the grid below cannot help.
 float smooth_conc(std::int32_t k, std::int32_t point_count, double r, const double* xlon,
                   const double* ylat, std::int32_t sample_count, const float* conc,

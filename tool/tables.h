@@ -56,7 +56,8 @@ struct TrackStart {
 struct TrackPoints {
     std::int32_t point_count = 0;
     // Entry 0 is unused: point n stands for second n after the track's start. Entries past
-    // point_count are always 0: points are only ever written up to point_count, and clear() resets them.
+    // point_count are always 0: points are only ever written up to point_count, and clear() resets
+    // them.
     ZeroedArray<double, kMaxPoints + 1> xlon;
     ZeroedArray<double, kMaxPoints + 1> ylat;
     ZeroedArray<float, kMaxPoints + 1> zelev;
@@ -77,7 +78,7 @@ struct SampleSeries {
     std::int32_t sample_count = 0;
     // Entry 0 is unused; entry k belongs to sample k. Entries past sample_count + 1 (the sample a
     // reading was last added to) are always 0.
-    ZeroedArray<float, kMaxSamples + 1> conc;   // averaged species value
+    ZeroedArray<float, kMaxSamples + 1> conc;          // averaged species value
     ZeroedArray<float, kMaxSamples + 1> start_second;  // start, whole seconds after the track start
 
     // Every entry 0 again, no sample read.

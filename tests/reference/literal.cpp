@@ -21,7 +21,8 @@ float literal_sample_value(const tool::TrackPoints& points, const tool::SampleSe
     float sum = 0;
     for (std::int32_t k = first; k <= last; ++k)
         sum += tool::smooth_conc(k, points.point_count, r, points.xlon.data(), points.ylat.data(),
-                                 samples.sample_count, samples.conc.data(), points.sample_of_point.data());
+                                 samples.sample_count, samples.conc.data(),
+                                 points.sample_of_point.data());
     return sum / static_cast<float>(last - first + 1);
 }
 
@@ -34,7 +35,8 @@ bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samp
     };
     first = to_point(samples.start_second[i]);
     last = to_point(samples.start_second[i + 1] - 1.0f);
-    const bool valid = first >= 1 && first <= points.point_count && last >= 1 && last <= points.point_count;
+    const bool valid =
+        first >= 1 && first <= points.point_count && last >= 1 && last <= points.point_count;
     return valid && last >= first;  // an empty stretch is not drawn
 }
 }  // namespace

@@ -11,7 +11,8 @@
 
 namespace reference {
 
-// sample_of_point(n) for n = 1 .. point_count: the first i of 1 .. sample_count-1 with start_second(i) <= n < start_second(i+1).
+// sample_of_point(n) for n = 1 .. point_count: the first i of 1 .. sample_count-1 with
+// start_second(i) <= n < start_second(i+1).
 void literal_assign(const tool::SampleSeries& samples, tool::TrackPoints& points);
 
 // Smoothed value of a sample's points first..last through the scanning smooth_conc.

@@ -78,7 +78,8 @@ TEST(PointAssignment, WindowsByHand) {
         for (std::size_t n = 1; n <= c.sample_of_point.size(); ++n) {
             EXPECT_EQ(assignment.sample_of(static_cast<std::int32_t>(n)), c.sample_of_point[n - 1])
                 << "point " << n;
-            EXPECT_EQ(tables->points.sample_of_point[n], c.sample_of_point[n - 1]) << "literal, point " << n;
+            EXPECT_EQ(tables->points.sample_of_point[n], c.sample_of_point[n - 1])
+                << "literal, point " << n;
         }
     }
 }

@@ -311,7 +311,7 @@ TEST_F(LogTest, SpeciesValues) {
     struct Case {
         std::string text;
         std::int32_t sample_count;  // samples from the rows "5" then the text
-        float last;           // conc of the last sample
+        float last;                 // conc of the last sample
     };
     const std::vector<Case> cases = {
         {"12.5 ppb", 2, 12.5f}, {"12.5ppb", 1, 5},   {"N/A", 1, 5}, {"", 1, 5}, {"/", 2, 5},

@@ -49,7 +49,8 @@ std::unique_ptr<tool::Tables> survey(const std::vector<Point>& track,
 
 float scan(const tool::Tables& t, std::int32_t k, double r) {
     return tool::smooth_conc(k, t.points.point_count, r, t.points.xlon.data(), t.points.ylat.data(),
-                             t.samples.sample_count, t.samples.conc.data(), t.points.sample_of_point.data());
+                             t.samples.sample_count, t.samples.conc.data(),
+                             t.points.sample_of_point.data());
 }
 
 std::uint32_t bits(float v) {
@@ -320,9 +321,9 @@ void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::T
     for (std::int32_t i = 1; i <= t.samples.sample_count; ++i) {
         const int p = percent(gen);
         t.samples.start_second[i] = (p < 15 && i > 1) ? t.samples.start_second[i - 1]
-                             : p < 18          ? std::nanf("")
-                             : p < 20          ? 1e9f
-                                               : static_cast<float>(offset(gen));
+                                    : p < 18          ? std::nanf("")
+                                    : p < 20          ? 1e9f
+                                                      : static_cast<float>(offset(gen));
         t.samples.conc[i] = percent(gen) < 3 ? std::nanf("") : value(gen);
     }
     reference::literal_assign(t.samples, t.points);
