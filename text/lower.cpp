@@ -3,14 +3,12 @@
 #include "text/lower.h"
 
 #include "text/trim.h"
-#include "tool/errors.h"
 
 namespace text {
 
 std::string_view to_lower(std::string_view text, char* out) {
     const std::string_view content = trimmed(text);
-    if (content.size() > static_cast<std::size_t>(kLowerWidth))
-        throw tool::Stop("increase size of to_lower");
+    if (content.size() > static_cast<std::size_t>(kLowerWidth)) throw TooLong();
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

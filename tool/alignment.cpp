@@ -51,6 +51,12 @@ PointAssignment::PointAssignment(const SampleSeries& samples)
     }
 }
 
+void assign_points(const SampleSeries& samples, TrackPoints& points) {
+    const PointAssignment assignment(samples);
+    for (std::int32_t n = 1; n <= points.point_count; ++n)
+        points.sample_of_point[n] = assignment.sample_of(n);
+}
+
 double scale_step(const TrackPoints& points, Console& console) {
     console.say("total number of coordinates:", points.point_count);
     double sum_lon = 0;

@@ -24,6 +24,9 @@ class PointAssignment {
     std::vector<std::int32_t> sample_;
 };
 
+// Gives every point read the sample whose window holds its second.
+void assign_points(const SampleSeries& samples, TrackPoints& points);
+
 // Clarke 1866, the ellipsoid of the scale step.
 inline constexpr double kClarkeA = 6378206.5;
 inline constexpr double kClarkeE = 0.08227189630270004;

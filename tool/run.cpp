@@ -8,18 +8,17 @@
 #include "text/read_number.h"
 #include "text/trim.h"
 #include "tool/alignment.h"
-#include "tool/csv_reader.h"
 #include "tool/errors.h"
-#include "tool/input_file.h"
-#include "tool/legend.h"
 #include "tool/options.h"
-#include "tool/placemarks.h"
-#include "tool/quicklook_svg.h"
+#include "tool/readers/log_reader.h"
+#include "tool/readers/track_reader.h"
 #include "tool/smoothing.h"
-#include "tool/styles.h"
 #include "tool/tables.h"
-#include "tool/track_reader.h"
 #include "tool/track_time.h"
+#include "tool/writers/placemarks.h"
+#include "tool/writers/quicklook_svg.h"
+#include "tool/writers/sample_writer.h"
+#include "tool/writers/styles.h"
 
 namespace tool {
 namespace {
@@ -79,47 +78,42 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const std::int32_t navg = averaging_count(args);
     const std::string track_name = file_name(args[0], "track");
     console.say("reading from input file **", track_name, "**");
-    InputFile track(track_name);
+    const auto tables = std::make_unique<Tables>();
+    const std::unique_ptr<TrackReader> track = open_track_reader(track_name, tables->field1);
     const std::string species(text::trimmed(std::string_view(args[2]).substr(0, kSpeciesWidth)));
     const std::string out_name = output_name(track_name, species);
     console.say("writing to file **", out_name);
     out.create(out_name);
 
-    const auto tables = std::make_unique<Tables>();
-    tables->start = read_track_header(track, out, tables->field1, console);
+    tables->start = track->read_header(out, console);
     write_styles(out, console);
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
                             : tables->start;
-    read_samples(file_name(args[1], "concentration"), species, navg, instrument_start,
-                 tables->samples, console);
-    const PointAssignment assignment(tables->samples);
+    open_log_reader({file_name(args[1], "concentration"), species, navg, instrument_start})
+        ->read(tables->samples, console);
     TrackPoints& points = tables->points;
-    read_track_points(track, tables->field1, points,
-                      [&](std::int32_t n) { points.sample_of_point[n] = assignment.sample_of(n); });
-    if (phases.assign) phases.assign(tables->samples, points);
+    track->read_points(points);
+    phases.assign(tables->samples, points);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
     if (options.scale_max) console.say("colour scale fixed at:", *options.scale_max);
-    const TrackStart* timespan = options.timespan ? &tables->start : nullptr;
-    std::vector<ClassifiedSample> drawn;
-    const auto write = [&](const ClassifiedSample& classified) {
-        ClassifiedSample s = classified;
-        if (options.scale_max) s.colour_class = colour_class(s.smoothed, *options.scale_max);
-        write_placemark(out, points, s, timespan);
-        if (options.svg) drawn.push_back(s);
-    };
-    const float maximum =
-        phases.smooth ? phases.smooth(points, tables->samples, deg100m, console, write)
-                      : smooth_and_classify(points, tables->samples, deg100m, console, write);
-    const float scale = options.scale_max.value_or(maximum);
-    if (options.legend) write_legend(out, species, scale);
-    out.line("</Document> </kml>");
 
+    std::vector<std::unique_ptr<SampleWriter>> writers;
+    writers.push_back(std::make_unique<KmlMapWriter>(
+        out, points, options.timespan ? &tables->start : nullptr,
+        options.legend ? std::optional<std::string>(species) : std::nullopt));
     if (options.svg)
-        write_quicklook(
+        writers.push_back(std::make_unique<QuickLookWriter>(
             options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
-            {points, drawn, species, scale, deg100m, tables->start}, console);
+            points, species, deg100m, tables->start, console));
+    const float maximum = phases.smooth(points, tables->samples, deg100m, options.scale_max,
+                                        console, [&](const ClassifiedSample& s) {
+                                            for (const auto& writer : writers)
+                                                writer->sample(s);
+                                        });
+    for (const auto& writer : writers)
+        writer->finish(options.scale_max.value_or(maximum));
 }
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,

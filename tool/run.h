@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tool/alignment.h"
 #include "tool/console.h"
 #include "tool/output_file.h"
 #include "tool/smoothing.h"
@@ -16,12 +18,12 @@ namespace tool {
 // lookup and grid unless told otherwise; the tests and the benchmark put the literal scans in
 // their place and check that every byte of the output stays the same.
 struct Phases {
-    // Fills sample_of_point of every point read; empty: the run's lookup.
-    std::function<void(const SampleSeries&, TrackPoints&)> assign;
-    // The maximum and class passes; empty: smooth_and_classify.
-    std::function<float(const TrackPoints&, const SampleSeries&, double, Console&,
-                        const std::function<void(const ClassifiedSample&)>&)>
-        smooth;
+    // Fills sample_of_point of every point read.
+    std::function<void(const SampleSeries&, TrackPoints&)> assign = assign_points;
+    // The maximum and class passes.
+    std::function<float(const TrackPoints&, const SampleSeries&, double, std::optional<float>,
+                        Console&, const std::function<void(const ClassifiedSample&)>&)>
+        smooth = smooth_and_classify;
 };
 
 // Runs the tool on the command-line arguments (without the program's name). Throws Stop or

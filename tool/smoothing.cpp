@@ -317,7 +317,7 @@ std::int32_t point_number(float offset) {
 }  // namespace
 
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                          Console& console,
+                          std::optional<float> fixed_top, Console& console,
                           const std::function<void(const ClassifiedSample&)>& write) {
     Smoother smoother(points, samples, deg100m);
     const std::int32_t point_count = points.point_count;
@@ -339,9 +339,10 @@ float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples
         if (v > maximum) maximum = v;
     }
     console.say("max smoothed concentration:", maximum);
+    const float top = fixed_top.value_or(maximum);
     for (const Drawn& d : drawn) {
         console.say("sample ", d.sample, samples.conc[d.sample], d.value);
-        write({d.sample, samples.conc[d.sample], d.value, colour_class(d.value, maximum), d.first,
+        write({d.sample, samples.conc[d.sample], d.value, colour_class(d.value, top), d.first,
                d.last});
     }
     return maximum;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -120,9 +121,10 @@ struct ClassifiedSample {
 int colour_class(float value, float maximum);
 
 // The maximum pass and the class pass: the console lines, then `write` for every sample that
-// has a stretch of track. Returns the run's maximum smoothed concentration.
+// has a stretch of track, classed against `fixed_top` when given, else against the run's
+// maximum. Returns the run's maximum smoothed concentration.
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                          Console& console,
+                          std::optional<float> fixed_top, Console& console,
                           const std::function<void(const ClassifiedSample&)>& write);
 
 }  // namespace tool

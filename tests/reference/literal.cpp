@@ -43,7 +43,7 @@ bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samp
 
 float literal_smooth_and_classify(const tool::TrackPoints& points,
                                   const tool::SampleSeries& samples, double deg100m,
-                                  tool::Console& console,
+                                  std::optional<float> fixed_top, tool::Console& console,
                                   const std::function<void(const tool::ClassifiedSample&)>& write) {
     float maximum = 0;
     std::int32_t first = 0;
@@ -54,13 +54,14 @@ float literal_smooth_and_classify(const tool::TrackPoints& points,
         if (v > maximum) maximum = v;
     }
     console.say("max smoothed concentration:", maximum);
+    const float top = fixed_top.value_or(maximum);
     for (std::int32_t i = 1; i <= samples.sample_count - 1; ++i) {
         if (!point_range(points, samples, i, first, last)) continue;
         const float v = literal_sample_value(points, samples, deg100m, first, last);
         console.say("sample ", i, samples.conc[i], v);
         int colour = 10;
         for (int k = 1; k <= 10; ++k) {
-            if (static_cast<double>(k) / 10.0 * static_cast<double>(maximum) > v) {
+            if (static_cast<double>(k) / 10.0 * static_cast<double>(top) > v) {
                 colour = k;
                 break;
             }

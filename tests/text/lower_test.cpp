@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "tool/errors.h"
-
 namespace {
 
 struct LowerCase {
@@ -39,15 +37,9 @@ TEST(Lower, FiveHundredTwelveCharactersIsTheLimit) {
     EXPECT_EQ(text::to_lower(full + "      "), std::string(512, 'a'));
 }
 
-TEST(Lower, ALongerTextStopsTheRun) {
-    for (const std::string& text : {std::string(513, 'A'), std::string(512, ' ') + "x"}) {
-        try {
-            (void)text::to_lower(text);
-            FAIL() << "a text of " << text.size() << " characters was lowered";
-        } catch (const tool::Stop& stop) {
-            EXPECT_STREQ(stop.what(), "increase size of to_lower");
-        }
-    }
+TEST(Lower, ALongerTextIsRefused) {
+    for (const std::string& text : {std::string(513, 'A'), std::string(512, ' ') + "x"})
+        EXPECT_THROW((void)text::to_lower(text), text::TooLong) << text.size() << " characters";
 }
 
 }  // namespace

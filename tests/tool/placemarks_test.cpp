@@ -1,6 +1,6 @@
 // The scan placemarks: the name line with the sample number and both concentrations, the
 // style of the colour class, one coordinate line per point of the sample's stretch.
-#include "tool/placemarks.h"
+#include "tool/writers/placemarks.h"
 
 #include <gtest/gtest.h>
 

@@ -175,7 +175,7 @@ struct Classified {
 Classified classify_fast(const tool::Tables& t, double r) {
     Classified out;
     tool::Console console(nullptr);
-    tool::smooth_and_classify(t.points, t.samples, r, console,
+    tool::smooth_and_classify(t.points, t.samples, r, std::nullopt, console,
                               [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
     out.console = console.kept();
     return out;
@@ -185,7 +185,7 @@ Classified classify_literal(const tool::Tables& t, double r) {
     Classified out;
     tool::Console console(nullptr);
     reference::literal_smooth_and_classify(
-        t.points, t.samples, r, console,
+        t.points, t.samples, r, std::nullopt, console,
         [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
     out.console = console.kept();
     return out;

@@ -1,6 +1,6 @@
 // The colour ramp from blue through green to red: channels from single-precision fractions,
 // truncated, and two asterisks for a channel that leaves 0 to 255.
-#include "tool/styles.h"
+#include "tool/writers/styles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The instrument log reader. Dates are month first in a date column and day first in a
 // TimeStamp, as the instruments write them; a TimeStamp that gives no date keeps the previous
 // row's, and the pieces of date and time texts keep the text of earlier splits.
-#include "tool/csv_reader.h"
+#include "tool/readers/legacy_log_reader.h"
 
 #include <array>
 #include <cmath>
@@ -45,9 +45,9 @@ struct RowTime {
     bool has_time = false;
 };
 
-class LogReader {
+class LogRows {
   public:
-    explicit LogReader(InputFile& file)
+    explicit LogRows(InputFile& file)
         : file_(file),
           row_(text::kMaxFields, text::kFieldWidth),
           pieces_(kMaxPieces, text::kFieldWidth) {}
@@ -208,7 +208,7 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
                   const TrackStart& start, SampleSeries& samples, Console& console) {
     console.say("reading from input file **", csv_name, "**");
     InputFile file(csv_name);
-    LogReader log(file);
+    LogRows log(file);
 
     Columns c;
     std::string_view line;
@@ -252,7 +252,12 @@ void read_samples(const std::string& csv_name, std::string_view species, std::in
 
         if (c.i_error != 0) {
             char lowered[text::kLowerWidth];
-            const std::string_view status = text::to_lower(log.column(c.i_error), lowered);
+            std::string_view status;
+            try {
+                status = text::to_lower(log.column(c.i_error), lowered);
+            } catch (const text::TooLong&) {
+                throw Stop("increase size of to_lower");
+            }
             if (!holds_normal(status)) {
                 console.say("skipping abnormal measurement at icount", samples.sample_count);
                 continue;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/split.h"
 #include "tool/console.h"
+#include "tool/readers/log_reader.h"
 #include "tool/tables.h"
 
 namespace tool {
@@ -23,5 +25,18 @@ int plain_stamp(std::string_view stamp, std::int32_t* v);
 
 void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
                   const TrackStart& start, SampleSeries& samples, Console& console);
+
+// The log in its first form: comma-separated, a title line, then one reading a line.
+class LegacyLogReader : public LogReader {
+  public:
+    explicit LegacyLogReader(LogRequest request) : request_(std::move(request)) {}
+    void read(SampleSeries& samples, Console& console) override {
+        read_samples(request_.file, request_.species, request_.navg, request_.start, samples,
+                     console);
+    }
+
+  private:
+    LogRequest request_;
+};
 
 }  // namespace tool

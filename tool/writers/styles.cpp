@@ -1,6 +1,6 @@
 // Colour ramp and style table. The ramp truncates its channels and works from single-precision
 // fractions, so class 2 is CB/34/00 rather than the CC/33/00 of exact decimal arithmetic.
-#include "tool/styles.h"
+#include "tool/writers/styles.h"
 
 #include <cstdint>
 

@@ -1,9 +1,10 @@
 // Scan placemarks. Numbers go into fixed fields (F10.5 concentrations, F13.8 degrees, F13.3
 // altitude) stripped of their blanks, so a value too wide for its field shows as asterisks.
-#include "tool/placemarks.h"
+#include "tool/writers/placemarks.h"
 
 #include "text/write_number.h"
 #include "tool/track_time.h"
+#include "tool/writers/legend.h"
 
 namespace tool {
 
@@ -39,6 +40,11 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
         out.end_line();
     }
     out.line("</coordinates> </LineString> </Placemark>");
+}
+
+void KmlMapWriter::finish(float scale) {
+    if (legend_) write_legend(out_, *legend_, scale);
+    out_.line("</Document> </kml>");
 }
 
 }  // namespace tool

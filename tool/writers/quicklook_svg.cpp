@@ -1,17 +1,17 @@
 // The quick-look SVG. Longitude is scaled by the cosine of the mean latitude so the route keeps
 // its shape; runs of samples of one class are drawn as one line, and points closer than a
 // fraction of a pixel to the last one kept are left out.
-#include "tool/quicklook_svg.h"
+#include "tool/writers/quicklook_svg.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "tool/legend.h"
 #include "tool/output_file.h"
-#include "tool/styles.h"
 #include "tool/track_time.h"
+#include "tool/writers/legend.h"
+#include "tool/writers/styles.h"
 
 namespace tool {
 namespace {

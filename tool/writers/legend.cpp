@@ -1,9 +1,9 @@
 // Legend placemarks. The bounds are those of the class rule: class k holds the values from
 // (k-1)/10 to k/10 of the scale, the product formed in double precision.
-#include "tool/legend.h"
+#include "tool/writers/legend.h"
 
 #include "text/write_number.h"
-#include "tool/styles.h"
+#include "tool/writers/styles.h"
 
 namespace tool {
 

@@ -9,8 +9,8 @@
 #include "fuzz_files.h"
 #include "tool/errors.h"
 #include "tool/output_file.h"
+#include "tool/readers/legacy_track_reader.h"
 #include "tool/tables.h"
-#include "tool/track_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto tables = std::make_unique<tool::Tables>();
@@ -24,17 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tables->start = tool::read_track_header(track, out, tables->field1, console);
     } catch (const tool::Fatal&) {
     }
-    std::int32_t assigned = 0;
     try {
-        tool::read_track_points(track, tables->field1, tables->points, [&](std::int32_t n) {
-            fuzz::require(n == tables->points.point_count, "each point is assigned as it is read");
-            ++assigned;
-        });
+        tool::read_track_points(track, tables->field1, tables->points);
     } catch (const tool::Fatal&) {
     }
     fuzz::require(tables->points.point_count >= 0 && tables->points.point_count <= tool::kMaxPoints,
                   "point count within the table");
-    fuzz::require(assigned <= tables->points.point_count, "no point assigned twice");
     out.close();
     return 0;
 }

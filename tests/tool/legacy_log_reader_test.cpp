@@ -1,7 +1,7 @@
 // The instrument log reader on small logs written to a temporary folder: which columns it
 // takes, how it reads dates and times, which readings it drops, how it averages, and what it
 // reports at the end.
-#include "tool/csv_reader.h"
+#include "tool/readers/legacy_log_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The KML track reader. The track is read once, in two passes over one open file, with the
 // styles and the instrument log written and read in between.
-#include "tool/track_reader.h"
+#include "tool/readers/legacy_track_reader.h"
 
 #include <string>
 
@@ -82,8 +82,7 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
     return start;
 }
 
-void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points,
-                       const std::function<void(std::int32_t)>& assign) {
+void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points) {
     points.clear();
     const text::Delimiters comma(",");
     std::string_view line;
@@ -107,7 +106,6 @@ void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& p
         value(2, "latitude", points.ylat[n]);
         // KML lets a point leave out its altitude, which then is 0.
         if (field1.count >= 3) value(3, "altitude", points.zelev[n]);
-        assign(n);
     }
 }
 

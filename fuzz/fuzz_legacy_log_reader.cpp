@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_files.h"
-#include "tool/csv_reader.h"
 #include "tool/errors.h"
+#include "tool/readers/legacy_log_reader.h"
 #include "tool/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tool/console.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
+#include "tool/writers/sample_writer.h"
 
 namespace tool {
 
@@ -27,6 +29,32 @@ std::string quicklook_svg(const QuickLook& look);
 
 // Writes the picture to `file`, with a console line naming it.
 void write_quicklook(const std::string& file, const QuickLook& look, Console& console);
+
+// Gathers the drawn samples and writes the picture once the scale is known.
+class QuickLookWriter : public SampleWriter {
+  public:
+    QuickLookWriter(std::string file, const TrackPoints& points, std::string species,
+                    double deg100m, const TrackStart& start, Console& console)
+        : file_(std::move(file)),
+          points_(points),
+          species_(std::move(species)),
+          deg100m_(deg100m),
+          start_(start),
+          console_(console) {}
+    void sample(const ClassifiedSample& s) override { drawn_.push_back(s); }
+    void finish(float scale) override {
+        write_quicklook(file_, {points_, drawn_, species_, scale, deg100m_, start_}, console_);
+    }
+
+  private:
+    std::string file_;
+    const TrackPoints& points_;
+    std::string species_;
+    double deg100m_;
+    const TrackStart& start_;
+    Console& console_;
+    std::vector<ClassifiedSample> drawn_;
+};
 
 // "#RRGGBB" of a colour class, the same colour as the KML style.
 std::string svg_colour(int colour_class);

@@ -1,0 +1,40 @@
+// Reading the GPS track: the header pass copies the KML's opening lines to the output and
+// takes the track's start from its "Placemark id" line; the coordinate pass reads one point
+// per line into the track table.
+#pragma once
+
+#include <string>
+
+#include "text/split.h"
+#include "tool/console.h"
+#include "tool/input_file.h"
+#include "tool/output_file.h"
+#include "tool/readers/track_reader.h"
+#include "tool/tables.h"
+
+namespace tool {
+
+// Copies lines (trimmed) up to and including the first one holding "coordinates", closes that
+// placemark with an empty list and returns the start date and time.
+TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList& field1,
+                             Console& console);
+
+// Reads points up to the line holding "coordinates" (or the end of the file).
+void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points);
+
+// The two passes over one open file, with the styles and the log written and read in between.
+class LegacyTrackReader : public TrackReader {
+  public:
+    LegacyTrackReader(const std::string& name, text::FieldList& field1)
+        : track_(name), field1_(field1) {}
+    TrackStart read_header(OutputFile& out, Console& console) override {
+        return read_track_header(track_, out, field1_, console);
+    }
+    void read_points(TrackPoints& points) override { read_track_points(track_, field1_, points); }
+
+  private:
+    InputFile track_;
+    text::FieldList& field1_;
+};
+
+}  // namespace tool

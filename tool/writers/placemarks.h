@@ -1,0 +1,39 @@
+// The body of the output KML: one placemark per sample, its stretch of track drawn as a line
+// in the style of its colour class and named by its number and its two concentrations.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tool/output_file.h"
+#include "tool/smoothing.h"
+#include "tool/tables.h"
+#include "tool/writers/sample_writer.h"
+
+namespace tool {
+
+// With `timespan`, the placemark also gets the date-times of its first and last point, counted
+// from that start, for a viewer's time slider.
+void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,
+                     const TrackStart* timespan = nullptr);
+
+// The rest of the map after its styles: a placemark per sample, then (with a legend species)
+// the legend folder, then the document's closing line.
+class KmlMapWriter : public SampleWriter {
+  public:
+    KmlMapWriter(OutputFile& out, const TrackPoints& points, const TrackStart* timespan,
+                 std::optional<std::string> legend_species)
+        : out_(out), points_(points), timespan_(timespan), legend_(std::move(legend_species)) {}
+    void sample(const ClassifiedSample& s) override {
+        write_placemark(out_, points_, s, timespan_);
+    }
+    void finish(float scale) override;
+
+  private:
+    OutputFile& out_;
+    const TrackPoints& points_;
+    const TrackStart* timespan_;
+    std::optional<std::string> legend_;
+};
+
+}  // namespace tool

@@ -1,0 +1,18 @@
+// Writing what the run found. Every writer takes the classified samples in sample order, then
+// the top of the colour scale once the last is in; the run hands the same samples to each and
+// never looks at output formats itself. A new output is a writer beside this file.
+#pragma once
+
+#include "tool/smoothing.h"
+
+namespace tool {
+
+class SampleWriter {
+  public:
+    virtual ~SampleWriter() = default;
+    virtual void sample(const ClassifiedSample& s) = 0;
+    // After the last sample; `scale` is the top of the colour scale the classes were found on.
+    virtual void finish(float scale) = 0;
+};
+
+}  // namespace tool
