@@ -8,10 +8,12 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "text/split.h"
 
@@ -48,9 +50,20 @@ class ZeroedArray {
     std::unique_ptr<T, Free> data_;
 };
 
+// Times as inputs give them: nanoseconds since 1970-01-01 00:00:00, either an instant (UTC) or
+// a wall-clock time without a zone, counted as if it were UTC.
+using Nanoseconds = std::chrono::nanoseconds;
+using Instant = std::chrono::sys_time<Nanoseconds>;
+using WallClock = std::chrono::local_time<Nanoseconds>;
+
 struct TrackStart {
+    // The start's date and time of day, on the clock the track was written in (legacy tracks),
+    // or in the run's zone (tracks of instants).
     std::int32_t year = 0, month = 0, day = 0;
     std::int32_t hour = 0, minute = 0, second = 0;
+    // The start as an instant, when the track's times are instants (GPX, time-stamped KML, a
+    // position log with zoned or epoch times).
+    std::optional<Instant> instant;
 };
 
 struct TrackPoints {
