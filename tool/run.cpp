@@ -86,6 +86,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     out.create(out_name);
 
     tables->start = track->read_header(out, console);
+    tables->start_instant = track->start_instant();
     write_styles(out, console);
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)

@@ -61,9 +61,6 @@ struct TrackStart {
     // or in the run's zone (tracks of instants).
     std::int32_t year = 0, month = 0, day = 0;
     std::int32_t hour = 0, minute = 0, second = 0;
-    // The start as an instant, when the track's times are instants (GPX, time-stamped KML, a
-    // position log with zoned or epoch times).
-    std::optional<Instant> instant;
 };
 
 struct TrackPoints {
@@ -106,6 +103,9 @@ struct SampleSeries {
 // Everything a run holds, allocated once (a few megabytes, too large for the stack).
 struct Tables {
     TrackStart start;
+    // The start as an instant, when the track's times are instants (GPX, time-stamped KML, a
+    // position log with zoned or epoch times).
+    std::optional<Instant> start_instant;
     TrackPoints points;
     SampleSeries samples;
     text::FieldList field1{text::kMaxFields, text::kFieldWidth};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "text/split.h"
@@ -21,6 +22,8 @@ class TrackReader {
     // The coordinate pass: every point into `points`, point n standing for second n after the
     // start.
     virtual void read_points(TrackPoints& points) = 0;
+    // The start as an instant, for a track whose times are instants; known after read_header.
+    virtual std::optional<Instant> start_instant() const { return std::nullopt; }
 };
 
 // Opens the track file `name` with the reader of its form. `field1` is the run's field list,
