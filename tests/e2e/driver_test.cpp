@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../support/tool_process.h"
-#include "survey_fixture.h"
+#include "survey.h"
+#include "tool_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace survey_fixture;
+using namespace survey;
 using testing_support::crlf;
 using testing_support::read_file;
 using testing_support::run_tool;

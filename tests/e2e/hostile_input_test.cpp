@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "survey_files.h"
+#include "survey.h"
 #include "tool_process.h"
 
 namespace {
@@ -150,8 +150,9 @@ std::vector<Row> rows() {
          "STOP req index not found\r\n", " req index not found tspec,date,time: 0 0 0\r\n"},
         {"track of random bytes", files(random_bytes(1 << 16, 7), kLog), 2, no_start},
         // Junk after a good header: the first point line's longitude is no number.
-        {"random bytes for points", files(survey::header() + "\x01" + random_bytes(4096, 11), kLog),
-         2, "t.kml, line 4: the longitude \""},
+        {"random bytes for points",
+         files(survey::short_header() + "\x01" + random_bytes(4096, 11), kLog), 2,
+         "t.kml, line 4: the longitude \""},
         // Junk after a good title: whatever the junk splits into, its TimeStamp gives no time.
         {"random bytes for readings", files(kTrack, "TimeStamp,NO2\n\x01" + random_bytes(4096, 13)),
          2, "c.csv, line 2: "},
@@ -199,17 +200,17 @@ std::vector<Row> rows() {
              EXPECT_TRUE(kml.starts_with(
                  "<kml><Document>\r\n<Placemark id=\"20150624-103000\">\r\n<LineStr\r\n<Style"));
              EXPECT_EQ(survey::count_of(kml, "<Style id=\"color"), 10);
-             EXPECT_THAT(kml, Not(HasSubstr(survey::kCoordinatesClose)));
+             EXPECT_THAT(kml, Not(HasSubstr(survey::kTrackClose)));
          }},
         // The last line has no altitude (0) and no line end: two points all the same.
         {"track ends inside a point line",
-         files(survey::header() + kPoints[0] + "\n-122.50001,37.25", kLog), 0, "",
+         files(survey::short_header() + kPoints[0] + "\n-122.50001,37.25", kLog), 0, "",
          " total number of coordinates: 2\r\n",
          [](const std::string& kml) {
              EXPECT_THAT(kml, HasSubstr("\r\n-122.50001000,37.25000000,0.000\r\n"));
          }},
         {"track ends after a longitude",
-         files(survey::header() + kPoints[0] + "\n-122.50001,", kLog), 2,
+         files(survey::short_header() + kPoints[0] + "\n-122.50001,", kLog), 2,
          "t.kml, line 5: the latitude \"\" is not a number"},
 
         // Numbers that are not numbers, and numbers no survey has.

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "survey_files.h"
+#include "survey.h"
 #include "tool_process.h"
 
 namespace {
@@ -51,7 +51,7 @@ void check(const Case& c) {
 }
 
 TEST(TrackCapacity, ADayOfPointsIsReadAndThePointAfterItIsFatal) {
-    std::string day_with_gaps = survey::header();
+    std::string day_with_gaps = survey::short_header();
     for (int i = 1; i <= 86400; ++i) {
         day_with_gaps += "-122.5,37.25,10\n";
         if (i % 10000 == 0) day_with_gaps += " \t \n";  // blank lines are no points

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "survey_files.h"
+#include "survey.h"
 #include "tool_process.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/tool_process.h"
-#include "survey_fixture.h"
+#include "survey.h"
+#include "tool_process.h"
 
 namespace {
 
-using namespace survey_fixture;
+using namespace survey;
 using testing_support::crlf;
 using testing_support::read_file;
 using testing_support::run_tool;
@@ -41,12 +41,9 @@ std::vector<std::string> header_with(const std::vector<std::string>& before_plac
                   std::vector<std::string>(h.begin() + 4, h.end()));
 }
 
+// The console up to the styles of a run on survey.kml, with the start fields the header gave.
 std::vector<std::string> console_until_styles(const std::vector<std::string>& start_fields) {
-    std::vector<std::string> lines = {" reading from input file **survey.kml**",
-                                      " writing to file **survey_NO2.kml"};
-    for (const auto& f : start_fields)
-        lines.push_back(" internal start time " + f);
-    return joined(lines, style_console_lines());
+    return survey::console_until_styles("survey.kml", "survey_NO2.kml", start_fields);
 }
 
 TEST(TrackHeader, LinesAreCopiedTrimmedAndCut) {

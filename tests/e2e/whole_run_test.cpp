@@ -10,6 +10,7 @@
 
 #include "coord2/coord2.h"
 #include "literal.h"
+#include "survey.h"
 #include "text/write_number.h"
 #include "tool/run.h"
 #include "tool_process.h"
@@ -18,10 +19,7 @@ namespace {
 
 using testing_support::crlf;
 
-const std::vector<std::string> kColours = {"ffFF0000", "ffCB3400", "ff986700", "ff659A00",
-                                           "ff32CD00", "ff00FF00", "ff00CC33", "ff009A65",
-                                           "ff006699", "ff0034CB"};
-
+// The track of these surveys starts on 2 January 2020 at 10:00:00.
 const std::vector<std::string> kHeader = {
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
     "<kml xmlns=\"http://www.opengis.net/kml/2.2\">",
@@ -31,44 +29,20 @@ const std::vector<std::string> kHeader = {
 };
 
 std::string track_file(const std::vector<std::string>& points) {
-    std::vector<std::string> lines = kHeader;
-    lines.insert(lines.end(), points.begin(), points.end());
-    lines.push_back("</coordinates></LineString>");
-    lines.push_back("</Placemark>");
-    lines.push_back("</Document></kml>");
-    std::string text;
-    for (const auto& l : lines)
-        text += l + "\n";
-    return text;
+    return survey::lf(
+        survey::joined(kHeader, points,
+                       std::vector<std::string>{"</coordinates></LineString>", "</Placemark>",
+                                                "</Document></kml>"}));
 }
 
-// The output's fixed opening: the copied header, the empty close, the ten styles.
 std::vector<std::string> output_opening() {
-    std::vector<std::string> lines = kHeader;
-    lines.push_back("</coordinates> </LineString> </Placemark>");
-    for (int i = 1; i <= 10; ++i) {
-        const std::string c = kColours[i - 1];
-        lines.push_back("<Style id=\"color" + std::string(i < 10 ? "00" : "0") + std::to_string(i) +
-                        "\">");
-        lines.push_back("<LineStyle> <color>" + c + "</color> <width>3</width> </LineStyle>");
-        lines.push_back("<PolyStyle> <color>" + c + "</color> </PolyStyle>");
-        lines.push_back(
-            "<BalloonStyle> <text><![CDATA[<p style=\"color:red;font-weight:bold\">$[name]</p>"
-            "<p style=\"font-size:11px\">$[description]</p><p style=\"font-size:7px\">Track "
-            "Stats based on: Total time | Time in Movement</p>]]></text> </BalloonStyle>");
-        lines.push_back("</Style>");
-    }
-    return lines;
+    return survey::output_opening(kHeader);
 }
 
 std::vector<std::string> console_opening(const std::string& species, const std::string& log) {
-    std::vector<std::string> lines = {" reading from input file **track.kml**",
-                                      " writing to file **track_" + species + ".kml",
-                                      " internal start time 100000\">"};
-    for (int i = 1; i <= 10; ++i)
-        lines.push_back(" i,AABBGGRR " + std::to_string(i) + " " + kColours[i - 1]);
-    lines.push_back(" reading from input file **" + log + "**");
-    return lines;
+    return survey::joined(
+        survey::console_until_styles("track.kml", "track_" + species + ".kml", {"100000\">"}),
+        std::vector<std::string>{" reading from input file **" + log + "**"});
 }
 
 // The scale step's three lines for a track whose mean is (lon, lat): the fixed cone for the

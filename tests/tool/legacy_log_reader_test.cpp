@@ -23,10 +23,19 @@ constexpr tool::TrackStart kStart{2020, 1, 2, 10, 0, 0};
 
 class LogTest : public ::testing::Test {
   protected:
-    // Writes the log and reads it; what it throws goes to the caller.
+    // Reads `file` into fresh tables and a fresh console, as a run starts, so that no case of
+    // a table sees the samples or the lines the case before it left; what it throws goes to
+    // the caller.
+    void read_from(const std::string& file, const std::string& species = "NO2",
+                   std::int32_t navg = 1) {
+        tables_ = std::make_unique<tool::Tables>();
+        console_ = std::make_unique<tool::Console>(nullptr);
+        tool::read_samples(file, species, navg, kStart, tables_->samples, *console_);
+    }
+    // Writes the log and reads it the same way.
     void read(const std::string& log, const std::string& species = "NO2", std::int32_t navg = 1) {
         testing_support::write_file(name_, log);
-        tool::read_samples(name_, species, navg, kStart, tables_->samples, console_);
+        read_from(name_, species, navg);
     }
     // The console as the reader leaves it: its first line names the log.
     std::string console(const std::vector<std::string>& after_name) const {
@@ -35,12 +44,12 @@ class LogTest : public ::testing::Test {
         return crlf(lines);
     }
     const tool::SampleSeries& samples() const { return tables_->samples; }
-    const std::string& kept() const { return console_.kept(); }
+    const std::string& kept() const { return console_->kept(); }
 
     testing_support::TempDir dir_;
     std::string name_ = (dir_ / "log.csv").string();
-    std::unique_ptr<tool::Tables> tables_ = std::make_unique<tool::Tables>();
-    tool::Console console_{nullptr};
+    std::unique_ptr<tool::Tables> tables_;
+    std::unique_ptr<tool::Console> console_;
 };
 
 std::string summary(const std::string& values) {
@@ -80,7 +89,6 @@ TEST_F(LogTest, ColumnsAreFoundByTheirExactTitles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        tables_ = std::make_unique<tool::Tables>();
         ASSERT_NO_THROW(read(c.log, c.species));
         EXPECT_EQ(samples().sample_count, 1);
         EXPECT_EQ(samples().conc[1], c.value);
@@ -104,19 +112,17 @@ TEST_F(LogTest, MissingColumnsStopWithTheirNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        tool::Console quiet(nullptr);
-        testing_support::write_file(name_, c.titles + "\n01/02/2020,10:00:01,1\n");
         EXPECT_THROW(
             {
                 try {
-                    tool::read_samples(name_, c.species, 1, kStart, tables_->samples, quiet);
+                    read(c.titles + "\n01/02/2020,10:00:01,1\n", c.species);
                 } catch (const tool::Stop& stop) {
                     EXPECT_STREQ(stop.what(), "req index not found");
                     throw;
                 }
             },
             tool::Stop);
-        EXPECT_EQ(quiet.kept(),
+        EXPECT_EQ(kept(),
                   console({" i_error 0", " req index not found tspec,date,time: " + c.numbers}));
     }
 }
@@ -159,7 +165,6 @@ TEST_F(LogTest, DatesAndTimesInTheirForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        tables_ = std::make_unique<tool::Tables>();
         ASSERT_NO_THROW(read(c.log));
         ASSERT_EQ(samples().sample_count, static_cast<std::int32_t>(c.offsets.size()));
         for (std::size_t k = 0; k < c.offsets.size(); ++k)
@@ -187,7 +192,6 @@ TEST_F(LogTest, UnreadableDateOrTimePiecesAreFatal) {
     };
     for (const auto& [why, log] : cases) {
         SCOPED_TRACE(why);
-        tables_ = std::make_unique<tool::Tables>();
         EXPECT_THROW(read(log), tool::Fatal);
     }
 }
@@ -203,12 +207,9 @@ TEST_F(LogTest, DateMismatchStopsEvenOnADroppedRow) {
     };
     for (const auto& [why, log] : cases) {
         SCOPED_TRACE(why);
-        tool::Console quiet(nullptr);
-        testing_support::write_file(name_, log);
-        EXPECT_THROW(tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet),
-                     tool::Stop);
-        EXPECT_EQ(quiet.kept(), console({" i_error 4", " date mismatch", " kml date: 2020 1 2",
-                                         " conc date: 2 2020 1"}));
+        EXPECT_THROW(read(log), tool::Stop);
+        EXPECT_EQ(kept(), console({" i_error 4", " date mismatch", " kml date: 2020 1 2",
+                                   " conc date: 2 2020 1"}));
     }
 }
 
@@ -265,20 +266,16 @@ TEST_F(LogTest, StatusFilter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("status \"" + c.status + "\"");
-        tables_ = std::make_unique<tool::Tables>();
-        tool::Console quiet(nullptr);
-        testing_support::write_file(name_,
-                                    "Date,Start Time,NO2,Instrument Errors\n"
-                                    "01/02/2020,10:00:01,2,Normal\n"
-                                    "01/02/2020,10:00:02,4," +
-                                        c.status + "\n");
-        tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
+        read(
+            "Date,Start Time,NO2,Instrument Errors\n"
+            "01/02/2020,10:00:01,2,Normal\n"
+            "01/02/2020,10:00:02,4," +
+            c.status + "\n");
         if (c.passes)
-            EXPECT_EQ(quiet.kept(), console({" i_error 4", summary("2 4 3"), kReset}));
+            EXPECT_EQ(kept(), console({" i_error 4", summary("2 4 3"), kReset}));
         else
-            EXPECT_EQ(quiet.kept(),
-                      console({" i_error 4", " skipping abnormal measurement at icount 2",
-                               summary("1 2 2"), kReset}));
+            EXPECT_EQ(kept(), console({" i_error 4", " skipping abnormal measurement at icount 2",
+                                       summary("1 2 2"), kReset}));
     }
 }
 
@@ -291,13 +288,10 @@ TEST_F(LogTest, ColumnsPastARowsLastFieldReadAsEmpty) {
     EXPECT_EQ(kept(), console({" i_error 3", " skipping abnormal measurement at icount 2",
                                summary("1 2 2"), kReset}));
 
-    tables_ = std::make_unique<tool::Tables>();
-    tool::Console quiet(nullptr);
-    testing_support::write_file(name_,
-                                "Date,Start Time,NO2\n01/02/2020,10:00:01,2\n"
-                                "01/02/2020,10:00:02\n");
-    tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
-    EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("1 2 2"), kReset}));
+    read(
+        "Date,Start Time,NO2\n01/02/2020,10:00:01,2\n"
+        "01/02/2020,10:00:02\n");
+    EXPECT_EQ(kept(), console({" i_error 0", summary("1 2 2"), kReset}));
     EXPECT_EQ(samples().start_second[2], 2);  // the dropped row still started sample 2
 }
 
@@ -319,13 +313,10 @@ TEST_F(LogTest, SpeciesValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("species text \"" + c.text + "\"");
-        tables_ = std::make_unique<tool::Tables>();
-        tool::Console quiet(nullptr);
-        testing_support::write_file(name_,
-                                    "Date,Start Time,NO2\n01/02/2020,10:00:01,5\n"
-                                    "01/02/2020,10:00:02," +
-                                        c.text + "\n");
-        tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, quiet);
+        read(
+            "Date,Start Time,NO2\n01/02/2020,10:00:01,5\n"
+            "01/02/2020,10:00:02," +
+            c.text + "\n");
         EXPECT_EQ(samples().sample_count, c.sample_count);
         EXPECT_EQ(samples().conc[samples().sample_count], c.last);
     }
@@ -374,12 +365,9 @@ TEST_F(LogTest, SummaryWithoutSamples) {
         {rows, 0}, {rows, -2}, {"Date,Start Time,NO2\n", 1}, {"Date,Start Time,NO2", 1}};
     for (const auto& [log, navg] : cases) {
         SCOPED_TRACE("navg " + std::to_string(navg));
-        tables_ = std::make_unique<tool::Tables>();
-        tool::Console quiet(nullptr);
-        testing_support::write_file(name_, log);
-        tool::read_samples(name_, "NO2", navg, kStart, tables_->samples, quiet);
+        read(log, "NO2", navg);
         EXPECT_EQ(samples().sample_count, 0);
-        EXPECT_EQ(quiet.kept(), console({" i_error 0", summary("0 0 NaN"), kReset}));
+        EXPECT_EQ(kept(), console({" i_error 0", summary("0 0 NaN"), kReset}));
     }
 }
 
@@ -394,10 +382,7 @@ TEST_F(LogTest, EmptyLogIsAReadPastItsEnd) {
 }
 
 TEST_F(LogTest, MissingLogIsFatal) {
-    tool::Console quiet(nullptr);
-    EXPECT_THROW(
-        tool::read_samples((dir_ / "none.csv").string(), "NO2", 1, kStart, tables_->samples, quiet),
-        tool::Fatal);
+    EXPECT_THROW(read_from((dir_ / "none.csv").string()), tool::Fatal);
 }
 
 // ---- The capacity of the series ---------------------------------------------------------------
@@ -413,7 +398,7 @@ void write_long_log(const std::string& name, std::int32_t rows, const char* valu
 
 TEST_F(LogTest, FullSeriesIsReadAndItsMaximumMayBeNegative) {
     write_long_log(name_, tool::kMaxSamples, "-2");
-    tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, console_);
+    read_from(name_);
     EXPECT_EQ(samples().sample_count, tool::kMaxSamples);
     // Every entry is a sample, so no entry counts as 0 for the maximum.
     EXPECT_EQ(kept(), console({" i_error 0", summary("864000 -2 -2"), kReset}));
@@ -422,7 +407,7 @@ TEST_F(LogTest, FullSeriesIsReadAndItsMaximumMayBeNegative) {
 TEST_F(LogTest, ReadingBeyondTheCapacityIsFatalAndNamesTheLine) {
     write_long_log(name_, tool::kMaxSamples + 1, "1");
     try {
-        tool::read_samples(name_, "NO2", 1, kStart, tables_->samples, console_);
+        read_from(name_);
         FAIL() << "no error past the capacity";
     } catch (const tool::Fatal& fatal) {
         const std::string message = fatal.what();

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../e2e/survey_files.h"
+#include "survey.h"
 #include "tool/run.h"
 #include "tool_process.h"
 
