@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tool::Console console(nullptr);
     tool::SampleSeries& samples = tables->samples;
     try {
-        tool::read_samples(name, "NO2", navg, start, samples, console);
+        tool::read_legacy_log(name, "NO2", navg, start, samples, console);
         fuzz::require(samples.sample_count >= 0 && samples.sample_count <= tool::kMaxSamples,
                       "sample count within the table");
         if (navg < 1)

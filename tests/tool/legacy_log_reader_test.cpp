@@ -30,7 +30,7 @@ class LogTest : public ::testing::Test {
                    std::int32_t navg = 1) {
         tables_ = std::make_unique<tool::Tables>();
         console_ = std::make_unique<tool::Console>(nullptr);
-        tool::read_samples(file, species, navg, kStart, tables_->samples, *console_);
+        tool::read_legacy_log(file, species, navg, kStart, tables_->samples, *console_);
     }
     // Writes the log and reads it the same way.
     void read(const std::string& log, const std::string& species = "NO2", std::int32_t navg = 1) {

@@ -204,8 +204,8 @@ int plain_stamp(std::string_view stamp, std::int32_t* v) {
     return count;
 }
 
-void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
-                  const TrackStart& start, SampleSeries& samples, Console& console) {
+void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
+                     const TrackStart& start, SampleSeries& samples, Console& console) {
     console.say("reading from input file **", csv_name, "**");
     InputFile file(csv_name);
     LogRows log(file);

@@ -23,16 +23,16 @@ inline constexpr int kMaxPieces = 10;  // pieces of one date or time text
 // groups (their values in v, room for kMaxPieces), or 0 when the text has any other form.
 int plain_stamp(std::string_view stamp, std::int32_t* v);
 
-void read_samples(const std::string& csv_name, std::string_view species, std::int32_t navg,
-                  const TrackStart& start, SampleSeries& samples, Console& console);
+void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
+                     const TrackStart& start, SampleSeries& samples, Console& console);
 
 // The log in its first form: comma-separated, a title line, then one reading a line.
 class LegacyLogReader : public LogReader {
   public:
     explicit LegacyLogReader(LogRequest request) : request_(std::move(request)) {}
     void read(SampleSeries& samples, Console& console) override {
-        read_samples(request_.file, request_.species, request_.navg, request_.start, samples,
-                     console);
+        read_legacy_log(request_.file, request_.species, request_.navg, request_.start, samples,
+                        console);
     }
 
   private:
