@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tool/smoothing_grid.h"
+
 namespace tool {
 
 float smooth_conc(std::int32_t k, std::int32_t point_count, double r, const double* xlon,

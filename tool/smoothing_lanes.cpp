@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "tool/smoothing.h"
+#include "tool/smoothing_grid.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "literal.h"
+#include "tool/smoothing_grid.h"
 #include "tool_process.h"
 
 namespace {
