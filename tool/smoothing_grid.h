@@ -12,15 +12,27 @@
 
 namespace tool {
 
+// The forms of the lanes that smooth a group of consecutive points side by side. Each gives the
+// scan's values to the last bit; they differ only in speed. `scalar` is plain C++ and runs
+// anywhere, `sse2` is the x86-64 baseline, `avx2` needs a processor that has it, and `widest`
+// takes the widest this processor has.
+enum class Lanes { scalar, sse2, avx2, widest };
+
+// Whether this build and this processor can run `lanes`.
+bool lanes_supported(Lanes lanes);
+
 // The values of smooth_conc found through a grid of cells a little larger than r, so that
 // rounding in the cell of a point can never drop one that the box test accepts; the qualifying
 // points are still summed in increasing order, so every value equals the scan's to the last
 // bit. Values are kept once computed.
 class Smoother {
   public:
-    // `widest`: use the widest vector lanes the processor has (AVX2); false keeps to SSE2, so
-    // that both forms can be checked on one machine.
-    Smoother(const TrackPoints& points, const SampleSeries& samples, double r, bool widest = true);
+    // A form of lanes the processor lacks gives way to the widest narrower one it has, so that
+    // every form can be asked for on any machine; lanes() tells which one runs.
+    Smoother(const TrackPoints& points, const SampleSeries& samples, double r,
+             Lanes lanes = Lanes::widest);
+
+    Lanes lanes() const { return lanes_; }
 
     float point_value(std::int32_t k);
     // Mean of the point values from first to last, summed in order in single precision.
@@ -36,7 +48,7 @@ class Smoother {
         std::uint32_t runs_begin, runs_end;
     };
     static constexpr int kMaxLanes = 16;
-    enum class Lane { zero, whole, scan, grid };
+    enum class Route { zero, whole, scan, grid };
     struct Group {
         int lanes = 0;
         std::int32_t k[kMaxLanes];
@@ -60,17 +72,23 @@ class Smoother {
     // Whether a run lies wholly in every lane's box, wholly outside every one, or neither.
     Coverage classify(const Run& run, const Group& group) const;
     // How point k is smoothed; for the grid, its position in cells.
-    Lane lane_of(std::int32_t k, double& u, double& v) const;
+    Route route_of(std::int32_t k, double& u, double& v) const;
     // Smooths the points from k0 on (a group of them) that are not known yet.
     void compute_from(std::int32_t k0);
     // The lanes' coordinates, padded with NaN (never inside a box).
-    struct Lanes {
+    struct LanePoints {
         alignas(32) double x[kMaxLanes];
         alignas(32) double y[kMaxLanes];
     };
-    // The sums and counts of every lane over the gathered runs.
-    void accumulate(const Group& group, const Lanes& lanes, float* sum, std::int32_t* count) const;
-    void accumulate_wide(const Group& group, const Lanes& lanes, float* sum,
+    // The sums and counts of every lane over the gathered runs, in the form chosen; below, one
+    // function for each form.
+    void accumulate(const Group& group, const LanePoints& lanes, float* sum,
+                    std::int32_t* count) const;
+    void accumulate_scalar(const Group& group, const LanePoints& lanes, float* sum,
+                           std::int32_t* count) const;
+    void accumulate_sse2(const Group& group, const LanePoints& lanes, float* sum,
+                         std::int32_t* count) const;
+    void accumulate_avx2(const Group& group, const LanePoints& lanes, float* sum,
                          std::int32_t* count) const;
     void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                    std::int64_t cy1);
@@ -90,8 +108,8 @@ class Smoother {
     std::vector<std::uint8_t> known_;
     bool whole_known_ = false;
     float whole_value_ = 0;
-    bool wide_ = false;        // AVX2 lanes: sixteen points a group
-    int lanes_per_group_ = 8;  // eight with SSE2
+    Lanes lanes_ = Lanes::scalar;  // never `widest`: the form chosen
+    int lanes_per_group_ = 8;      // sixteen with AVX2
     std::vector<const Run*> scratch_;
     std::vector<std::uint64_t> order_;
     std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
