@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tool/smoothing_grid.h"
+
 namespace tool {
 
 float smooth_conc(std::int32_t k, std::int32_t point_count, double r, const double* xlon,
@@ -32,20 +34,26 @@ constexpr std::size_t kRunLength = 32;
 std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) | static_cast<std::uint64_t>(cy);
 }
+
+// The form asked for, or the widest narrower one this processor has.
+Lanes lanes_to_run(Lanes asked) {
+    if (asked == Lanes::widest) asked = Lanes::avx2;
+    if (asked == Lanes::avx2 && !lanes_supported(Lanes::avx2)) asked = Lanes::sse2;
+    if (asked == Lanes::sse2 && !lanes_supported(Lanes::sse2)) asked = Lanes::scalar;
+    return asked;
+}
 }  // namespace
 
-Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r, bool widest)
+Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r, Lanes lanes)
     : points_(points),
       samples_(samples),
       r_(r),
       cv_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
       value_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
-      known_(static_cast<std::size_t>(points.point_count) + 1, 0) {
+      known_(static_cast<std::size_t>(points.point_count) + 1, 0),
+      lanes_(lanes_to_run(lanes)),
+      lanes_per_group_(lanes_ == Lanes::avx2 ? 16 : 8) {
     const std::int32_t point_count = points.point_count;
-#if defined(__x86_64__)
-    wide_ = widest && __builtin_cpu_supports("avx2");
-    lanes_per_group_ = wide_ ? 16 : 8;
-#endif
     if (!std::isfinite(r) || r < 0) {
         literal_ = true;  // nothing is ever within a negative radius; NaN or infinity: scan
         return;
@@ -142,25 +150,25 @@ float Smoother::whole_set_value() {
     return whole_value_;
 }
 
-Smoother::Lane Smoother::lane_of(std::int32_t k, double& u, double& v) const {
+Smoother::Route Smoother::route_of(std::int32_t k, double& u, double& v) const {
     const double xk = points_.xlon[k];
     const double yk = points_.ylat[k];
     const double r = r_;
-    if (literal_ || !std::isfinite(xk) || !std::isfinite(yk)) return Lane::scan;
-    if (empty_) return Lane::zero;
+    if (literal_ || !std::isfinite(xk) || !std::isfinite(yk)) return Route::scan;
+    if (empty_) return Route::zero;
     // A box that holds the extremes of the sampled points holds all of them: the rounded
     // difference grows with the distance, so no point in between can fail the test.
     if (r >= std::abs(xk - xmin_) && r >= std::abs(xk - xmax_) && r >= std::abs(yk - ymin_) &&
         r >= std::abs(yk - ymax_))
-        return Lane::whole;
+        return Route::whole;
     u = (xk - xmin_) / cell_;
     v = (yk - ymin_) / cell_;
     // A point so far from the corner that its distance overflows may still lie within r of
     // the far side of the sampled points (the track's span itself being finite): only the scan
     // can tell.
-    if (!std::isfinite(u) || !std::isfinite(v)) return Lane::scan;
-    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return Lane::zero;
-    return Lane::grid;
+    if (!std::isfinite(u) || !std::isfinite(v)) return Route::scan;
+    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return Route::zero;
+    return Route::grid;
 }
 
 void Smoother::compute_from(std::int32_t k0) {
@@ -173,18 +181,18 @@ void Smoother::compute_from(std::int32_t k0) {
         if (known_[k]) continue;
         double u = 0, v = 0;
         float value = 0;
-        switch (lane_of(k, u, v)) {
-            case Lane::zero:
+        switch (route_of(k, u, v)) {
+            case Route::zero:
                 break;
-            case Lane::whole:
+            case Route::whole:
                 value = whole_set_value();
                 break;
-            case Lane::scan:
+            case Route::scan:
                 value = smooth_conc(k, points_.point_count, r_, points_.xlon.data(),
                                     points_.ylat.data(), samples_.sample_count,
                                     samples_.conc.data(), points_.sample_of_point.data());
                 break;
-            case Lane::grid: {
+            case Route::grid: {
                 const auto cx = static_cast<std::int64_t>(std::floor(u));
                 const auto cy = static_cast<std::int64_t>(std::floor(v));
                 cx0 = std::min(cx0, cx - 1);
@@ -255,21 +263,14 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     }
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
-    Lanes lanes;
+    LanePoints lanes;
     for (int g = 0; g < kMaxLanes; ++g) {
         lanes.x[g] = g < group.lanes ? group.x[g] : std::numeric_limits<double>::quiet_NaN();
         lanes.y[g] = g < group.lanes ? group.y[g] : std::numeric_limits<double>::quiet_NaN();
     }
     float sum[kMaxLanes] = {};
     std::int32_t count[kMaxLanes] = {};
-#if defined(__x86_64__)
-    if (wide_)
-        accumulate_wide(group, lanes, sum, count);
-    else
-        accumulate(group, lanes, sum, count);
-#else
     accumulate(group, lanes, sum, count);
-#endif
     for (int g = 0; g < group.lanes; ++g) {
         value_[group.k[g]] = count[g] > 0 ? sum[g] / static_cast<float>(count[g]) : 0.0f;
         known_[group.k[g]] = 1;

@@ -3,12 +3,9 @@
 // its points' values, and its class from the ratio to the run's highest smoothed value.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
-#include <vector>
 
 #include "tool/console.h"
 #include "tool/tables.h"
@@ -17,96 +14,11 @@ namespace tool {
 
 // The smoothed value at point k, by a scan of every point: the points j with sample_of_point(j) > 0
 // and both coordinate differences at most r, their concentrations summed in increasing j in single
-// precision. Arrays are indexed from 1. Used where the grid below cannot help.
+// precision. Arrays are indexed from 1. The run finds the same values through a grid of cells;
+// this scan serves where the grid cannot help.
 float smooth_conc(std::int32_t k, std::int32_t point_count, double r, const double* xlon,
                   const double* ylat, std::int32_t sample_count, const float* conc,
                   const std::int32_t* sample_of_point);
-
-// The same values found through a grid of cells a little larger than r, so that rounding in
-// the cell of a point can never drop one that the box test accepts; the qualifying points are
-// still summed in increasing order, so every value equals the scan's to the last bit. Values
-// are kept once computed.
-class Smoother {
-  public:
-    // `widest`: use the widest vector lanes the processor has (AVX2); false keeps to SSE2, so
-    // that both forms can be checked on one machine.
-    Smoother(const TrackPoints& points, const SampleSeries& samples, double r, bool widest = true);
-
-    float point_value(std::int32_t k);
-    // Mean of the point values from first to last, summed in order in single precision.
-    float sample_value(std::int32_t first, std::int32_t last);
-
-  private:
-    struct Run {
-        std::int32_t first, last;  // consecutive sampled points in one cell
-        double x0, x1, y0, y1;     // their bounding box
-    };
-    struct Cell {
-        std::uint64_t key;
-        std::uint32_t runs_begin, runs_end;
-    };
-    static constexpr int kMaxLanes = 16;
-    enum class Lane { zero, whole, scan, grid };
-    struct Group {
-        int lanes = 0;
-        std::int32_t k[kMaxLanes];
-        double x[kMaxLanes], y[kMaxLanes];
-        std::int64_t cx[kMaxLanes], cy[kMaxLanes];
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the lanes' extent
-        void add(std::int32_t point, double px, double py, std::int64_t pcx, std::int64_t pcy) {
-            x0 = lanes == 0 ? px : std::min(x0, px);
-            x1 = lanes == 0 ? px : std::max(x1, px);
-            y0 = lanes == 0 ? py : std::min(y0, py);
-            y1 = lanes == 0 ? py : std::max(y1, py);
-            k[lanes] = point;
-            x[lanes] = px;
-            y[lanes] = py;
-            cx[lanes] = pcx;
-            cy[lanes] = pcy;
-            ++lanes;
-        }
-    };
-    enum class Coverage { none, some, all };
-    // Whether a run lies wholly in every lane's box, wholly outside every one, or neither.
-    Coverage classify(const Run& run, const Group& group) const;
-    // How point k is smoothed; for the grid, its position in cells.
-    Lane lane_of(std::int32_t k, double& u, double& v) const;
-    // Smooths the points from k0 on (a group of them) that are not known yet.
-    void compute_from(std::int32_t k0);
-    // The lanes' coordinates, padded with NaN (never inside a box).
-    struct Lanes {
-        alignas(32) double x[kMaxLanes];
-        alignas(32) double y[kMaxLanes];
-    };
-    // The sums and counts of every lane over the gathered runs.
-    void accumulate(const Group& group, const Lanes& lanes, float* sum, std::int32_t* count) const;
-    void accumulate_wide(const Group& group, const Lanes& lanes, float* sum,
-                         std::int32_t* count) const;
-    void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
-                   std::int64_t cy1);
-    float whole_set_value();
-    const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
-
-    const TrackPoints& points_;
-    const SampleSeries& samples_;
-    double r_;
-    bool literal_ = false;  // the grid cannot help: scan every point
-    bool empty_ = true;     // no sampled point with finite coordinates
-    double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0, cell_ = 1;
-    std::vector<float> cv_;  // concentration of each sampled point's sample
-    std::vector<Cell> cells_;
-    std::vector<Run> runs_;
-    std::vector<float> value_;
-    std::vector<std::uint8_t> known_;
-    bool whole_known_ = false;
-    float whole_value_ = 0;
-    bool wide_ = false;        // AVX2 lanes: sixteen points a group
-    int lanes_per_group_ = 8;  // eight with SSE2
-    std::vector<const Run*> scratch_;
-    std::vector<std::uint64_t> order_;
-    std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
-    std::unordered_map<std::uint64_t, float> long_ranges_;
-};
 
 // One sample as the class pass hands it to the placemark writer.
 struct ClassifiedSample {

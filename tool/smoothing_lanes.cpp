@@ -1,27 +1,87 @@
 // The vector lanes of the smoothing grid: a group of consecutive track points summed side by
 // side over the runs gathered for them, each lane in single precision and in increasing point
 // order, exactly as the scan over all points would sum it. SSE2 everywhere on x86-64; AVX2,
-// chosen at run time, doubles the lanes.
+// chosen at run time, doubles the lanes; plain C++ wherever neither is built.
 #include <cmath>
 #include <cstdint>
 
-#include "tool/smoothing.h"
+#include "tool/smoothing_grid.h"
 
-#if defined(__x86_64__)
+#if defined(__SSE2__) || defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 namespace tool {
 
-void Smoother::accumulate(const Group& group, const Lanes& lanes, float* sum,
+bool lanes_supported(Lanes lanes) {
+    switch (lanes) {
+        case Lanes::scalar:
+        case Lanes::widest:
+            return true;
+        case Lanes::sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case Lanes::avx2:
+#if defined(__x86_64__)
+            return __builtin_cpu_supports("avx2");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+void Smoother::accumulate(const Group& group, const LanePoints& lanes, float* sum,
                           std::int32_t* count) const {
+    // The constructor chose only a form that is built here and that this processor runs.
+    switch (lanes_) {
+#if defined(__x86_64__)
+        case Lanes::avx2:
+            accumulate_avx2(group, lanes, sum, count);
+            return;
+#endif
+#if defined(__SSE2__)
+        case Lanes::sse2:
+            accumulate_sse2(group, lanes, sum, count);
+            return;
+#endif
+        default:
+            accumulate_scalar(group, lanes, sum, count);
+            return;
+    }
+}
+
+void Smoother::accumulate_scalar(const Group& group, const LanePoints& lanes, float* sum,
+                                 std::int32_t* count) const {
+    // The plainest form: every point of every gathered run tested against every lane's box.
+    const double* xlon = points_.xlon.data();
+    const double* ylat = points_.ylat.data();
+    const float* cv = cv_.data();
+    const double r = r_;
+    for (const Run* run : scratch_) {
+        for (std::int32_t j = run->first; j <= run->last; ++j) {
+            for (int g = 0; g < group.lanes; ++g) {
+                const bool inside =
+                    r >= std::abs(lanes.x[g] - xlon[j]) && r >= std::abs(lanes.y[g] - ylat[j]);
+                sum[g] += inside ? cv[j] : 0.0f;
+                count[g] += inside ? 1 : 0;
+            }
+        }
+    }
+}
+
+#if defined(__SSE2__)
+void Smoother::accumulate_sse2(const Group& group, const LanePoints& lanes, float* sum,
+                               std::int32_t* count) const {
     // Eight lanes in SSE2 registers: two doubles to a coordinate register, four floats to a
     // sum. A point outside a lane's box adds +0 there, which leaves the sum as it is (a sum
     // that starts at +0 is never -0), so every lane adds its points in the scan's order.
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
     const float* cv = cv_.data();
-#if defined(__SSE2__)
     const __m128d r = _mm_set1_pd(r_);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     __m128d x[4], y[4];
@@ -77,20 +137,8 @@ void Smoother::accumulate(const Group& group, const Lanes& lanes, float* sum,
     _mm_storeu_ps(&sum[4], s1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&count[0]), n0);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&count[4]), n1);
-#else
-    const double r = r_;
-    for (const Run* run : scratch_) {
-        for (std::int32_t j = run->first; j <= run->last; ++j) {
-            for (int g = 0; g < group.lanes; ++g) {
-                const bool inside =
-                    r >= std::abs(lanes.x[g] - xlon[j]) && r >= std::abs(lanes.y[g] - ylat[j]);
-                sum[g] += inside ? cv[j] : 0.0f;
-                count[g] += inside ? 1 : 0;
-            }
-        }
-    }
-#endif
 }
+#endif
 
 #if defined(__x86_64__)
 // Sixteen lanes in AVX2 registers, where the processor has them: four doubles to a coordinate
@@ -98,8 +146,8 @@ void Smoother::accumulate(const Group& group, const Lanes& lanes, float* sum,
 // sums per point, twice the lanes of the SSE2 form in the same time. Packing four pairs of
 // 64-bit masks into 32-bit ones takes the lanes in the order 0 1 4 5 2 3 6 7 within each
 // eight; the sums are put back in lane order at the end.
-__attribute__((target("avx2"))) void Smoother::accumulate_wide(const Group& group,
-                                                               const Lanes& lanes, float* sum,
+__attribute__((target("avx2"))) void Smoother::accumulate_avx2(const Group& group,
+                                                               const LanePoints& lanes, float* sum,
                                                                std::int32_t* count) const {
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();

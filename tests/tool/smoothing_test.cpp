@@ -9,12 +9,22 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "literal.h"
+#include "tool/smoothing_grid.h"
 #include "tool_process.h"
+
+namespace tool {
+// The form's name in test names and messages.
+void PrintTo(Lanes lanes, std::ostream* out) {
+    static const char* const names[] = {"scalar", "sse2", "avx2", "widest"};
+    *out << names[static_cast<int>(lanes)];
+}
+}  // namespace tool
 
 namespace {
 
@@ -59,15 +69,17 @@ std::uint32_t bits(float v) {
 
 // ---- smooth_conc -------------------------------------------------------------------------------
 
-TEST(SmoothConc, BoxCases) {
-    struct Case {
-        const char* why;
-        std::vector<Point> track;
-        std::vector<float> conc;
-        double r;
-        float expected;  // at point 1
-    };
-    const std::vector<Case> cases = {
+// Odd boxes, and what point 1 takes from them: the scan and every form of the grid must agree.
+struct BoxCase {
+    const char* why;
+    std::vector<Point> track;
+    std::vector<float> conc;
+    double r;
+    float expected;  // at point 1
+};
+
+const std::vector<BoxCase>& box_cases() {
+    static const std::vector<BoxCase> cases = {
         {"only its own sample in the box", {{0, 0, 1}, {1, 0, 2}}, {5, 7}, 0.25, 5},
         {"no sampled point in the box, itself not sampled", {{0, 0, 0}, {1, 1, 1}}, {5}, 0.25, 0},
         {"a point exactly the radius away on both axes is inside",
@@ -128,14 +140,107 @@ TEST(SmoothConc, BoxCases) {
          kInf,
          6},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(SmoothConc, BoxCases) {
+    for (const BoxCase& c : box_cases()) {
         SCOPED_TRACE(c.why);
         const auto t = survey(c.track, c.conc);
         EXPECT_EQ(bits(scan(*t, 1, c.r)), bits(c.expected)) << scan(*t, 1, c.r);
-        tool::Smoother smoother(t->points, t->samples, c.r);
+    }
+}
+
+// ---- The grid's forms of lanes -----------------------------------------------------------------
+
+const char* why_unsupported(tool::Lanes lanes) {
+    switch (lanes) {
+        case tool::Lanes::sse2:
+            return "this build has no SSE2 lanes: they are built for x86 processors only";
+        case tool::Lanes::avx2:
+            return "AVX2 lanes need an x86-64 build and a processor with AVX2; here one is missing";
+        default:
+            return "every build runs this form";
+    }
+}
+
+// Every form of lanes, run where this build and processor can, else skipped with the reason.
+class SmootherLanes : public testing::TestWithParam<tool::Lanes> {
+  protected:
+    void SetUp() override {
+        if (!tool::lanes_supported(GetParam())) GTEST_SKIP() << why_unsupported(GetParam());
+    }
+};
+
+TEST(SmootherLanesChoice, AFormTheProcessorLacksGivesWayToTheWidestNarrowerOne) {
+    struct Case {
+        tool::Lanes asked;
+        std::vector<tool::Lanes> widest_first;  // what may run, in order of preference
+    };
+    const std::vector<Case> cases = {
+        {tool::Lanes::widest, {tool::Lanes::avx2, tool::Lanes::sse2, tool::Lanes::scalar}},
+        {tool::Lanes::avx2, {tool::Lanes::avx2, tool::Lanes::sse2, tool::Lanes::scalar}},
+        {tool::Lanes::sse2, {tool::Lanes::sse2, tool::Lanes::scalar}},
+        {tool::Lanes::scalar, {tool::Lanes::scalar}},
+    };
+    const auto t = survey({{0, 0, 1}}, {5});
+    for (const Case& c : cases) {
+        tool::Lanes expected = tool::Lanes::widest;  // never what runs
+        for (tool::Lanes lanes : c.widest_first)
+            if (tool::lanes_supported(lanes)) {
+                expected = lanes;
+                break;
+            }
+        const tool::Smoother smoother(t->points, t->samples, 0.25, c.asked);
+        EXPECT_EQ(smoother.lanes(), expected) << "asked for " << testing::PrintToString(c.asked);
+    }
+    EXPECT_TRUE(tool::lanes_supported(tool::Lanes::scalar)) << "plain C++ runs everywhere";
+}
+
+TEST_P(SmootherLanes, RunsTheFormAskedFor) {
+    // Otherwise every test below would check one form under three names.
+    const auto t = survey({{0, 0, 1}}, {5});
+    EXPECT_EQ(tool::Smoother(t->points, t->samples, 0.25, GetParam()).lanes(), GetParam());
+}
+
+TEST_P(SmootherLanes, BoxCases) {
+    for (const BoxCase& c : box_cases()) {
+        SCOPED_TRACE(c.why);
+        const auto t = survey(c.track, c.conc);
+        tool::Smoother smoother(t->points, t->samples, c.r, GetParam());
         EXPECT_EQ(bits(smoother.point_value(1)), bits(c.expected)) << smoother.point_value(1);
     }
 }
+
+TEST_P(SmootherLanes, SixteenNeighboursOnALineEachKeepTheirOwnLane) {
+    // Points 1..16 a quarter apart along a parallel, point k of sample k with concentration k,
+    // radius 1: point k sees points k-4 .. k+4 (the outermost exactly on the edge of its box).
+    // The track spans four cells, so all sixteen are smoothed as one group (two with eight
+    // lanes); a lane that took another's sum or count would show as a wrong mean.
+    std::vector<Point> track;
+    std::vector<float> conc;
+    for (int k = 1; k <= 16; ++k) {
+        track.push_back({0.25 * k, 0, k});
+        conc.push_back(static_cast<float>(k));
+    }
+    const auto t = survey(track, conc);
+    // Ends: 1..5 -> 3, 1..6 -> 3.5, 1..7 -> 4, 1..8 -> 4.5; in between the nine around k
+    // average to k; and 9..16 -> 12.5, 10..16 -> 13, 11..16 -> 13.5, 12..16 -> 14.
+    const std::vector<float> expected = {3, 3.5f, 4,  4.5f, 5,     6,  7,     8,
+                                         9, 10,   11, 12,   12.5f, 13, 13.5f, 14};
+    tool::Smoother smoother(t->points, t->samples, 1.0, GetParam());
+    for (int k = 1; k <= 16; ++k) {
+        EXPECT_EQ(bits(smoother.point_value(k)), bits(expected[k - 1]))
+            << "point " << k << ": " << smoother.point_value(k);
+        EXPECT_EQ(bits(scan(*t, k, 1.0)), bits(expected[k - 1])) << "point " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SmootherLanes,
+                         testing::Values(tool::Lanes::scalar, tool::Lanes::sse2, tool::Lanes::avx2),
+                         [](const testing::TestParamInfo<tool::Lanes>& info) {
+                             return testing::PrintToString(info.param);
+                         });
 
 // ---- Colour classes ----------------------------------------------------------------------------
 
@@ -329,14 +434,19 @@ void random_survey(std::mt19937& gen, double r, std::int32_t max_points, tool::T
     reference::literal_assign(t.samples, t.points);
 }
 
-void check_against_scan(const tool::Tables& t, double r, std::mt19937& gen, int trial) {
+// The form the run's own passes use: the one a Smoother takes when not told.
+tool::Lanes runs_lanes() {
+    const auto t = survey({{0, 0, 1}}, {5});
+    return tool::Smoother(t->points, t->samples, 0.25).lanes();
+}
+
+// The form's point values and sample values against the scan; and with the form the run uses,
+// the run's own passes against the literal ones (so a fault in one form fails only its tests).
+void check_against_scan(const tool::Tables& t, double r, tool::Lanes lanes, std::mt19937& gen,
+                        int trial) {
     SCOPED_TRACE("trial " + std::to_string(trial) + ", radius " + text::free_number(r) +
                  ", points " + std::to_string(t.points.point_count));
-    // Both vector forms of the grid: the widest this processor has, and SSE2.
-    tool::Smoother narrow(t.points, t.samples, r, false);
-    for (std::int32_t k = 1; k <= t.points.point_count; ++k)
-        ASSERT_EQ(bits(narrow.point_value(k)), bits(scan(t, k, r))) << "SSE2 lanes, point " << k;
-    tool::Smoother smoother(t.points, t.samples, r);
+    tool::Smoother smoother(t.points, t.samples, r, lanes);
     for (std::int32_t k = 1; k <= t.points.point_count; ++k)
         ASSERT_EQ(bits(smoother.point_value(k)), bits(scan(t, k, r))) << "point " << k;
     if (t.points.point_count > 0) {
@@ -353,13 +463,15 @@ void check_against_scan(const tool::Tables& t, double r, std::mt19937& gen, int 
                 << first << ".." << last;
         }
     }
+    static const tool::Lanes run = runs_lanes();
+    if (lanes != run) return;
     const Classified fast = classify_fast(t, r);
     const Classified literal = classify_literal(t, r);
     EXPECT_EQ(fast.console, literal.console);
     expect_same(fast.samples, literal.samples);
 }
 
-TEST(Smoother, EqualsTheScanOnRandomSurveys) {
+TEST_P(SmootherLanes, EqualsTheScanOnRandomSurveys) {
     const std::vector<SurveyShape> shapes = {
         {40, 0.0009},  {120, 0.0009}, {300, 0.0009}, {60, 0.25},  {60, 1e-7},   {60, 0},
         {60, -0.0009}, {40, kNaN},    {40, kInf},    {60, 3e307}, {60, 5e-324}, {60, 1e-300},
@@ -371,13 +483,13 @@ TEST(Smoother, EqualsTheScanOnRandomSurveys) {
         const int trials = shape.max_points >= 300 ? 8 : 60;
         for (int n = 0; n < trials; ++n, ++trial) {
             random_survey(gen, shape.radius, shape.max_points, *tables);
-            check_against_scan(*tables, shape.radius, gen, trial);
+            check_against_scan(*tables, shape.radius, GetParam(), gen, trial);
             if (HasFatalFailure()) return;
         }
     }
 }
 
-TEST(Smoother, EqualsTheScanWhenCoordinatesNearTheLimitsOfDoubles) {
+TEST_P(SmootherLanes, EqualsTheScanWhenCoordinatesNearTheLimitsOfDoubles) {
     // Differences of such coordinates overflow: the grid must still find what the scan finds.
     std::mt19937 gen(308);
     auto tables = std::make_unique<tool::Tables>();
@@ -394,7 +506,7 @@ TEST(Smoother, EqualsTheScanWhenCoordinatesNearTheLimitsOfDoubles) {
                     t.points.xlon[k] = far(gen) * (k % 3 == 0 ? 1.0 : 0.5);
                 if (std::isfinite(t.points.ylat[k])) t.points.ylat[k] = far(gen) / 1e10;
             }
-            check_against_scan(t, r, gen, trial);
+            check_against_scan(t, r, GetParam(), gen, trial);
             if (HasFatalFailure()) return;
         }
     }
@@ -408,7 +520,7 @@ namespace {
 // wholly inside or outside the boxes of the points being smoothed, and dense clusters where
 // every box holds hundreds of points. The grid's shortcuts for whole runs must still add the
 // same points in the same order as the scan.
-TEST(Smoother, EqualsTheScanOnWalksWithStops) {
+TEST_P(SmootherLanes, EqualsTheScanOnWalksWithStops) {
     std::mt19937 gen(4211);
     auto tables = std::make_unique<tool::Tables>();
     const double r = 0.0009;
@@ -446,7 +558,7 @@ TEST(Smoother, EqualsTheScanOnWalksWithStops) {
             t.samples.conc[i] = value(gen);
         }
         reference::literal_assign(t.samples, t.points);
-        check_against_scan(t, r, gen, trial);
+        check_against_scan(t, r, GetParam(), gen, trial);
         if (HasFatalFailure()) return;
     }
 }

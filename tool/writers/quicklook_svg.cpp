@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "tool/output_file.h"
 #include "tool/track_time.h"
@@ -59,23 +60,9 @@ void append_route(std::string& svg, const Frame& f, const TrackPoints& p, std::i
     svg += "<polyline points=\"" + pts + "\"/>\n";
 }
 
-}  // namespace
-
-void write_quicklook(const std::string& file, const QuickLook& look, Console& console) {
-    console.say("quick-look picture: ", file);
-    OutputFile picture;
-    picture.create(file);
-    picture.buffer() += quicklook_svg(look);
-    picture.close();
-}
-
-std::string svg_colour(int colour_class) {
-    const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);
-    return "#" + kml.substr(6, 2) + kml.substr(4, 2) + kml.substr(2, 2);
-}
-
-std::string quicklook_svg(const QuickLook& look) {
-    const TrackPoints& p = look.points;
+// The map's frame: longitude shrunk by the cosine of the mean latitude so the route keeps its
+// shape, the whole route fitted to the map's width or its greatest height.
+Frame map_frame(const TrackPoints& p) {
     Frame f;
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
     double lat_sum = 0;
@@ -92,24 +79,43 @@ std::string quicklook_svg(const QuickLook& look) {
     if (n == 0) xmin = xmax = ymin = ymax = 0;
     f.lon0 = xmin;
     f.lat0 = ymin;
-    f.cosine = std::cos((n > 0 ? lat_sum / n : 0) * M_PI / 180.0);
+    f.cosine = std::cos((n > 0 ? lat_sum / n : 0) * std::numbers::pi / 180.0);
     const double wide = std::max((xmax - xmin) * f.cosine, 1e-9);
     const double tall = std::max(ymax - ymin, 1e-9);
     f.scale = std::min(kMapWidth / wide, kMapMaxHeight / tall);
     f.width = kMapWidth;
     f.height = std::max(tall * f.scale, 200.0);
+    return f;
+}
 
-    const double total_width = kMargin * 3 + kMapWidth + kLegendWidth;
-    const double strip_top = kMargin * 2 + f.height + 40;
-    const double total_height = strip_top + kStripHeight + 50;
+// Scale bar under the map: a round length of about a fifth of the map.
+void append_scale_bar(std::string& svg, const Frame& f, double deg100m) {
+    if (!(deg100m > 0 && std::isfinite(deg100m))) return;
+    const double metres_per_pixel = 100.0 / (deg100m * f.scale);
+    const double target = metres_per_pixel * kMapWidth / 5;
+    double bar = std::pow(10.0, std::floor(std::log10(target)));
+    for (double step : {5.0, 2.0, 1.0})
+        if (bar * step <= target) {
+            bar *= step;
+            break;
+        }
+    const double px = bar / metres_per_pixel;
+    const double y = kMargin + f.height + 25;
+    svg += "<g stroke=\"#000000\" stroke-width=\"2\"><line x1=\"" + num(kMargin) + "\" y1=\"" +
+           num(y) + "\" x2=\"" + num(kMargin + px) + "\" y2=\"" + num(y) + "\"/></g>\n";
+    const auto round = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    const std::string label = bar >= 1000 ? round(bar / 1000) + " km" : round(bar) + " m";
+    svg +=
+        "<text x=\"" + num(kMargin + px + 8) + "\" y=\"" + num(y + 4) + "\">" + label + "</text>\n";
+}
 
-    std::string svg;
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(total_width) +
-           "\" height=\"" + num(total_height) + "\" viewBox=\"0 0 " + num(total_width) + " " +
-           num(total_height) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-
+// The map: the whole route, the coloured stretches over it, and the scale bar.
+void append_map(std::string& svg, const Frame& f, const QuickLook& look) {
+    const TrackPoints& p = look.points;
     // The whole route, thin and grey, under the coloured stretches.
     svg += "<g fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"1\">\n";
     append_route(svg, f, p, 1, p.point_count);
@@ -134,32 +140,11 @@ std::string quicklook_svg(const QuickLook& look) {
                "\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
                lines + "</g>\n";
     }
+    append_scale_bar(svg, f, look.deg100m);
+}
 
-    // Scale bar: a round length of about a fifth of the map.
-    if (look.deg100m > 0 && std::isfinite(look.deg100m)) {
-        const double metres_per_pixel = 100.0 / (look.deg100m * f.scale);
-        const double target = metres_per_pixel * kMapWidth / 5;
-        double bar = std::pow(10.0, std::floor(std::log10(target)));
-        for (double step : {5.0, 2.0, 1.0})
-            if (bar * step <= target) {
-                bar *= step;
-                break;
-            }
-        const double px = bar / metres_per_pixel;
-        const double y = kMargin + f.height + 25;
-        svg += "<g stroke=\"#000000\" stroke-width=\"2\"><line x1=\"" + num(kMargin) + "\" y1=\"" +
-               num(y) + "\" x2=\"" + num(kMargin + px) + "\" y2=\"" + num(y) + "\"/></g>\n";
-        const auto round = [](double v) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", v);
-            return std::string(text);
-        };
-        const std::string label = bar >= 1000 ? round(bar / 1000) + " km" : round(bar) + " m";
-        svg += "<text x=\"" + num(kMargin + px + 8) + "\" y=\"" + num(y + 4) + "\">" + label +
-               "</text>\n";
-    }
-
-    // Legend with the ten ranges, highest on top.
+// Legend beside the map with the ten ranges, highest on top.
+void append_legend(std::string& svg, const QuickLook& look) {
     const double lx = kMargin * 2 + kMapWidth;
     svg += "<text x=\"" + num(lx) + "\" y=\"" + num(kMargin + 12) + "\" font-weight=\"bold\">" +
            xml_escaped(look.species) + " (smoothed)</text>\n";
@@ -170,9 +155,12 @@ std::string quicklook_svg(const QuickLook& look) {
         svg += "<text x=\"" + num(lx + 38) + "\" y=\"" + num(y + 13) + "\">" +
                xml_escaped(class_range("", c, look.scale).substr(1)) + "</text>\n";
     }
+}
 
-    // Strip chart: raw (grey) and smoothed (black) concentration over the survey's seconds,
-    // reduced to the lowest and highest value in each pixel column so peaks survive.
+// Strip chart under the map from strip_top down: raw (grey) and smoothed (black)
+// concentration over the survey's seconds, reduced to the lowest and highest value in each
+// pixel column so peaks survive.
+void append_strip(std::string& svg, const QuickLook& look, double strip_top) {
     const double sx0 = kMargin, sx1 = kMargin + kMapWidth;
     svg += "<rect x=\"" + num(sx0) + "\" y=\"" + num(strip_top) + "\" width=\"" + num(sx1 - sx0) +
            "\" height=\"" + num(kStripHeight) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
@@ -227,6 +215,38 @@ std::string quicklook_svg(const QuickLook& look) {
     }
     svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(strip_top + kStripHeight + 20) + "\">" +
            xml_escaped(look.species) + " over the survey: raw (grey) and smoothed (black)</text>\n";
+}
+
+}  // namespace
+
+void write_quicklook(const std::string& file, const QuickLook& look, Console& console) {
+    console.say("quick-look picture: ", file);
+    OutputFile picture;
+    picture.create(file);
+    picture.buffer() += quicklook_svg(look);
+    picture.close();
+}
+
+std::string svg_colour(int colour_class) {
+    const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);
+    return "#" + kml.substr(6, 2) + kml.substr(4, 2) + kml.substr(2, 2);
+}
+
+std::string quicklook_svg(const QuickLook& look) {
+    const Frame f = map_frame(look.points);
+    const double total_width = kMargin * 3 + kMapWidth + kLegendWidth;
+    const double strip_top = kMargin * 2 + f.height + 40;
+    const double total_height = strip_top + kStripHeight + 50;
+
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(total_width) +
+           "\" height=\"" + num(total_height) + "\" viewBox=\"0 0 " + num(total_width) + " " +
+           num(total_height) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    append_map(svg, f, look);
+    append_legend(svg, look);
+    append_strip(svg, look, strip_top);
     svg += "</svg>\n";
     return svg;
 }

@@ -1,0 +1,119 @@
+// The grid behind smoothing: the sampled points binned in cells a little larger than the
+// radius, in runs of consecutive points, and the vector lanes that smooth a group of points
+// at once. Only the smoothing pass and its tests need these.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "tool/tables.h"
+
+namespace tool {
+
+// The forms of the lanes that smooth a group of consecutive points side by side. Each gives the
+// scan's values to the last bit; they differ only in speed. `scalar` is plain C++ and runs
+// anywhere, `sse2` is the x86-64 baseline, `avx2` needs a processor that has it, and `widest`
+// takes the widest this processor has.
+enum class Lanes { scalar, sse2, avx2, widest };
+
+// Whether this build and this processor can run `lanes`.
+bool lanes_supported(Lanes lanes);
+
+// The values of smooth_conc found through a grid of cells a little larger than r, so that
+// rounding in the cell of a point can never drop one that the box test accepts; the qualifying
+// points are still summed in increasing order, so every value equals the scan's to the last
+// bit. Values are kept once computed.
+class Smoother {
+  public:
+    // A form of lanes the processor lacks gives way to the widest narrower one it has, so that
+    // every form can be asked for on any machine; lanes() tells which one runs.
+    Smoother(const TrackPoints& points, const SampleSeries& samples, double r,
+             Lanes lanes = Lanes::widest);
+
+    Lanes lanes() const { return lanes_; }
+
+    float point_value(std::int32_t k);
+    // Mean of the point values from first to last, summed in order in single precision.
+    float sample_value(std::int32_t first, std::int32_t last);
+
+  private:
+    struct Run {
+        std::int32_t first, last;  // consecutive sampled points in one cell
+        double x0, x1, y0, y1;     // their bounding box
+    };
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t runs_begin, runs_end;
+    };
+    static constexpr int kMaxLanes = 16;
+    enum class Route { zero, whole, scan, grid };
+    struct Group {
+        int lanes = 0;
+        std::int32_t k[kMaxLanes];
+        double x[kMaxLanes], y[kMaxLanes];
+        std::int64_t cx[kMaxLanes], cy[kMaxLanes];
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the lanes' extent
+        void add(std::int32_t point, double px, double py, std::int64_t pcx, std::int64_t pcy) {
+            x0 = lanes == 0 ? px : std::min(x0, px);
+            x1 = lanes == 0 ? px : std::max(x1, px);
+            y0 = lanes == 0 ? py : std::min(y0, py);
+            y1 = lanes == 0 ? py : std::max(y1, py);
+            k[lanes] = point;
+            x[lanes] = px;
+            y[lanes] = py;
+            cx[lanes] = pcx;
+            cy[lanes] = pcy;
+            ++lanes;
+        }
+    };
+    enum class Coverage { none, some, all };
+    // Whether a run lies wholly in every lane's box, wholly outside every one, or neither.
+    Coverage classify(const Run& run, const Group& group) const;
+    // How point k is smoothed; for the grid, its position in cells.
+    Route route_of(std::int32_t k, double& u, double& v) const;
+    // Smooths the points from k0 on (a group of them) that are not known yet.
+    void compute_from(std::int32_t k0);
+    // The lanes' coordinates, padded with NaN (never inside a box).
+    struct LanePoints {
+        alignas(32) double x[kMaxLanes];
+        alignas(32) double y[kMaxLanes];
+    };
+    // The sums and counts of every lane over the gathered runs, in the form chosen; below, one
+    // function for each form.
+    void accumulate(const Group& group, const LanePoints& lanes, float* sum,
+                    std::int32_t* count) const;
+    void accumulate_scalar(const Group& group, const LanePoints& lanes, float* sum,
+                           std::int32_t* count) const;
+    void accumulate_sse2(const Group& group, const LanePoints& lanes, float* sum,
+                         std::int32_t* count) const;
+    void accumulate_avx2(const Group& group, const LanePoints& lanes, float* sum,
+                         std::int32_t* count) const;
+    void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
+                   std::int64_t cy1);
+    float whole_set_value();
+    const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
+
+    const TrackPoints& points_;
+    const SampleSeries& samples_;
+    double r_;
+    bool literal_ = false;  // the grid cannot help: scan every point
+    bool empty_ = true;     // no sampled point with finite coordinates
+    double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0, cell_ = 1;
+    std::vector<float> cv_;  // concentration of each sampled point's sample
+    std::vector<Cell> cells_;
+    std::vector<Run> runs_;
+    std::vector<float> value_;
+    std::vector<std::uint8_t> known_;
+    bool whole_known_ = false;
+    float whole_value_ = 0;
+    Lanes lanes_ = Lanes::scalar;  // never `widest`: the form chosen
+    int lanes_per_group_ = 8;      // sixteen with AVX2
+    std::vector<const Run*> scratch_;
+    std::vector<std::uint64_t> order_;
+    std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
+    std::unordered_map<std::uint64_t, float> long_ranges_;
+};
+
+}  // namespace tool
