@@ -91,8 +91,10 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
                             : tables->start;
-    open_log_reader({file_name(args[1], "concentration"), species, navg, instrument_start})
-        ->read(tables->samples, console);
+    const std::unique_ptr<LogReader> log =
+        open_log_reader({file_name(args[1], "concentration"), species, navg});
+    log->read_rows(console);
+    log->place_samples(instrument_start, tables->start_instant, tables->samples, console);
     TrackPoints& points = tables->points;
     track->read_points(points);
     phases.assign(tables->samples, points);

@@ -30,9 +30,10 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
 class LegacyLogReader : public LogReader {
   public:
     explicit LegacyLogReader(LogRequest request) : request_(std::move(request)) {}
-    void read(SampleSeries& samples, Console& console) override {
-        read_legacy_log(request_.file, request_.species, request_.navg, request_.start, samples,
-                        console);
+    void read_rows(Console&) override {}
+    void place_samples(const TrackStart& start, const std::optional<Instant>&,
+                       SampleSeries& samples, Console& console) override {
+        read_legacy_log(request_.file, request_.species, request_.navg, start, samples, console);
     }
 
   private:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tool/console.h"
@@ -12,20 +13,34 @@
 
 namespace tool {
 
-// What the run asks of a log: the file, the column to map, how many accepted readings make one
-// sample, and the track's start on the instrument's clock.
+// What the run asks of a log: the file, the column to map, and how many accepted readings make
+// one sample.
 struct LogRequest {
     std::string file;
     std::string species;
     std::int32_t navg = 1;
-    TrackStart start;
 };
 
+// The first and last time of the readings, as instants or wall-clock times.
+struct LogSpan {
+    std::int64_t first_ns = 0, last_ns = 0;  // nanoseconds since 1970-01-01 00:00:00
+    bool instants = false;                   // false: wall-clock times without a zone
+};
+
+// A log is read in two steps, so that a track of timed fixes can be cropped to the readings
+// before its points are made: read_rows takes the readings in, place_samples lines them up with
+// the track's start. A log form that needs the start while reading (the first form checks every
+// reading's date against the track's) does all its work in place_samples.
 class LogReader {
   public:
     virtual ~LogReader() = default;
-    // Reads the whole log into `samples`, with its console lines.
-    virtual void read(SampleSeries& samples, Console& console) = 0;
+    // Reads the readings, with their console lines.
+    virtual void read_rows(Console& console) = 0;
+    // The readings' times, once read; nullopt when the form does not know them before placing.
+    virtual std::optional<LogSpan> span() const { return std::nullopt; }
+    // Fills `samples` from the readings, their start offsets counted from the track's start.
+    virtual void place_samples(const TrackStart& start, const std::optional<Instant>& start_instant,
+                               SampleSeries& samples, Console& console) = 0;
 };
 
 std::unique_ptr<LogReader> open_log_reader(const LogRequest& request);
