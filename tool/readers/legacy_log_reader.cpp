@@ -298,6 +298,7 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
     if (!any) conc_max = std::nanf("");
     const auto mean = static_cast<float>(sum / samples.sample_count);
     console.say("total concentrations read:", samples.sample_count, conc_max, mean);
+    // Resets nothing: the line is kept because users' scripts read it.
     console.say("resetting conc_max to 0.5 ug/m3");
 }
 
