@@ -69,24 +69,23 @@ double scale_step(const TrackPoints& points, Console& console) {
     const auto lat = static_cast<float>(sum_lat / points.point_count);
     console.say("xlat_ave,ylon_ave:", lon, lat);
 
-    double x = 0;
-    double y = 0;
-    coord2::ll2lam(30.0f, 60.0f, 37.0f, -120.5f, lat, lon, x, y, kClarkeA, kClarkeE);
-    console.say("average x,y=", x, y);
+    const coord2::Ellipsoid& clarke = coord2::clarke1866_float;
+    coord2::XY average{0, 0};
+    coord2::ll2lam(coord2::Cone{30.0f, 60.0f, 37.0f, -120.5f}, clarke, {lat, lon}, average);
+    console.say("average x,y=", average.x, average.y);
 
     // North is the cone's y axis only on its central meridian, so the 100 m step is taken
     // on a cone centred on the track: far from -120.5 the fixed cone's y points elsewhere
     // and gives a wrong, even negative, radius.
     const bool south = lat < 0;
-    const float phi1 = south ? -30.0f : 30.0f;
-    const float phi2 = south ? -60.0f : 60.0f;
-    const float phi0 = south ? -37.0f : 37.0f;
-    coord2::ll2lam(phi1, phi2, phi0, lon, lat, lon, x, y, kClarkeA, kClarkeE);
-    y += 100;
-    float lat_north = 0;
-    float lon_north = 0;
-    coord2::lam2ll(phi1, phi2, phi0, lon, x, y, lat_north, lon_north, kClarkeA, kClarkeE);
-    const double deg100m = static_cast<double>(lat_north) - static_cast<double>(lat);
+    const coord2::Cone local{south ? -30.0f : 30.0f, south ? -60.0f : 60.0f, south ? -37.0f : 37.0f,
+                             lon};
+    coord2::XY step{0, 0};
+    coord2::ll2lam(local, clarke, {lat, lon}, step);
+    step.y += 100;
+    coord2::LatLon north{0, 0};
+    coord2::lam2ll(local, clarke, step, north);
+    const double deg100m = static_cast<double>(north.phi) - static_cast<double>(lat);
     console.say("100m in degrees at this lat:", deg100m);
     return deg100m;
 }

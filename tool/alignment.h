@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "coord2/coord2.h"
 #include "tool/console.h"
 #include "tool/tables.h"
 
@@ -24,9 +25,10 @@ class PointAssignment {
     std::vector<std::int32_t> sample_;
 };
 
-// Clarke 1866, the ellipsoid of the scale step.
-inline constexpr double kClarkeA = 6378206.5;
-inline constexpr double kClarkeE = 0.08227189630270004;
+// Clarke 1866 in single precision, the ellipsoid of the scale step; its figures under the names
+// the tool's tests know them by.
+inline constexpr double kClarkeA = coord2::clarke1866_float.a;
+inline constexpr double kClarkeE = coord2::clarke1866_float.e;
 
 // Reports the point count, the mean position and its Lambert coordinates, and returns
 // deg100m: the degrees of latitude that 100 m of meridian make at the mean position.
