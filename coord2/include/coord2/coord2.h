@@ -99,10 +99,12 @@ struct UtmXY {
 
 // ---- Lambert conformal conic (PP 1395, pp. 104-110) ----------------------------------------
 // Single-precision degrees in and out, computed in double precision with pi as 3.1415926535.
-// Valid away from the poles; the pole on the cone's side is its apex (x = 0, y = rho0), the
-// other lies at infinity and gives non-finite plane coordinates. No false easting or northing.
+// Valid away from the poles: the pole on the cone's side maps to its apex (x = 0, y = rho0, to
+// the millimetre), the other to coordinates of 1e9 m and more, or infinite ones. No false
+// easting or northing.
 // NaN: equal standard parallels (the cone constant is 0/0) give NaN for every output.
-// Round trip forward and back returns the very same float angles.
+// A point sent forward and back comes back as the very same float angles (the inverse
+// converges far below a float step; the tests check this across both hemispheres).
 
 void ll2lam(float phi1, float phi2, float phi0, float lam0, float phi, float lam, double& x,
             double& y, double a, double e);
@@ -113,11 +115,14 @@ void ll2lam(const Cone& cone, const Ellipsoid& ellipsoid, LatLon in, XY& out);
 void lam2ll(const Cone& cone, const Ellipsoid& ellipsoid, XY in, LatLon& out);
 
 // ---- Albers equal-area conic (PP 1395, pp. 98-103) -----------------------------------------
-// Units, precision, origin and validity as for the Lambert conic; e <= 0 selects the sphere.
+// Units, precision and origin as for the Lambert conic; e <= 0 selects the sphere. Both poles
+// map to finite points, but the inverse loses its digits near them: valid away from the poles.
 // The positional forward routine takes the point FIRST, before the cone.
-// NaN: equal standard parallels give NaN for every output. The inverse gives NaN for a plane
-// point the cone cannot reach (outside the ring between the images of the two poles): on the
-// sphere at once, on the ellipsoid after the full 11 passes of its latitude iteration.
+// NaN: equal standard parallels give NaN for every output. The inverse gives NaN latitude for a
+// plane point beyond the image of a pole, where the authalic q of PP 1395 eq. 3-16 passes +-2:
+// on the sphere at once, on the ellipsoid after the full 11 passes of its latitude iteration.
+// (On the ellipsoid the poles lie at |q| = 1.9955, so a thin band just beyond them gives a
+// number that is no latitude.)
 //
 // The ellipsoidal inverse reports every pass of that iteration: the latitude the pass started
 // from and the one it produced, in radians; the last pass gives back its input unless the cap
@@ -154,7 +159,8 @@ void alb2ll(const Cone& cone, const Ellipsoid& ellipsoid, XY in, LatLon& out,
 // -180 is zone 1, 180 is zone 61 (there is no wrap-around). A longitude that is NaN leaves the
 // zone as it was and gives NaN coordinates. With in_radians non-zero phi and lam are read as
 // radians, and the zone must then be given. A zone given is used as it comes, even far from lam.
-// utm2ll gives NaN only for NaN in.
+// utm2ll gives NaN only for NaN in; a point far outside its zone gives angles that mean nothing
+// (latitudes past 90 among them) rather than NaN.
 
 void ll2utm(float phi, float lam, std::int32_t& zone, float& x, float& y, std::int32_t zone_given,
             std::int32_t in_radians, double a, double e);
@@ -192,8 +198,8 @@ void alb2lam(const Cone& albers, const Cone& lambert, const Ellipsoid& ellipsoid
 // ---- Spherical Mercator inverse (PP 1395, pp. 38-47) ---------------------------------------
 // Central meridian 0, no false easting or northing, a the radius of the sphere. Double
 // precision with pi as 3.1415926535, single-precision degrees out: any finite point gives a
-// latitude strictly between the poles (to float rounding) and a longitude x / a in degrees,
-// not reduced. No NaN for finite input.
+// latitude within +-90 (reached in float once |y| passes about 18 a) and the longitude x / a
+// in degrees, not reduced. No NaN for finite input.
 
 void merc2ll(double x, double y, float& phi, float& lam, double a);
 
