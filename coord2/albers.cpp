@@ -42,10 +42,38 @@ AlbersCone albers_cone(float phi1, float phi2, float phi0, double a, double e) {
     return {n, k, a * std::sqrt(k - n * authalic_q(c.phi0, e)) / n};
 }
 
-// The ellipsoidal inverse shows each pass of its latitude search on the console, so that a user
-// sees how it converged (or that it met a point off the map). Written with stdio in one call
-// per line, in the shortest form that reads back to the same double.
-void report_pass(double phi, double next) {
+// Latitude from q on the ellipsoid (PP 1395 eq. 3-16), seeded with the sphere's answer. Each
+// pass goes to the observer, so that a user sees how the search converged (or that it met a
+// point off the map).
+double latitude_from_q(double q, double e, const IterationObserver& observe) {
+    const double e2 = e * e;
+    return detail::iterate_latitude(std::asin(q / 2.0), [&](double phi) {
+        const double s = std::sin(phi);
+        const double w = 1.0 - e2 * s * s;
+        const double next = phi + (w * w / (2.0 * std::cos(phi))) *
+                                      (q / (1.0 - e2) - s / w +
+                                       (1.0 / (2.0 * e)) * std::log((1.0 - e * s) / (1.0 + e * s)));
+        if (observe) observe(phi, next);
+        return next;
+    });
+}
+
+// The inverse with its iteration reported to the observer given; both forms of alb2ll are this.
+void inverse(float phi1, float phi2, float phi0, float lam0, double x, double y, float& phi,
+             float& lam, double a, double e, const IterationObserver& observe) {
+    const AlbersCone cone = albers_cone(phi1, phi2, phi0, a, e);
+    const detail::ConePoint p = detail::plane_to_cone(x, y, cone.rho0, cone.n);
+    const double q = (cone.k - p.rho * p.rho * (cone.n * cone.n) / (a * a)) / cone.n;
+    // On the sphere q = 2 sin phi inverts in closed form.
+    const double latitude = e <= 0.0 ? std::asin(q / 2.0) : latitude_from_q(q, e, observe);
+    detail::cone_to_angles(latitude, p, cone.n, lam0, phi, lam);
+}
+
+}  // namespace
+
+// Written with stdio in one call per line, in the shortest form that reads back to the same
+// double.
+void print_iteration(double phi, double next) {
     constexpr std::string_view label = " dphi,dphi1: ";
     char line[80];
     char* end = std::copy(label.begin(), label.end(), line);
@@ -57,22 +85,6 @@ void report_pass(double phi, double next) {
     std::fwrite(line, 1, static_cast<std::size_t>(end - line), stdout);
 }
 
-// Latitude from q on the ellipsoid (PP 1395 eq. 3-16), seeded with the sphere's answer.
-double latitude_from_q(double q, double e) {
-    const double e2 = e * e;
-    return detail::iterate_latitude(std::asin(q / 2.0), [&](double phi) {
-        const double s = std::sin(phi);
-        const double w = 1.0 - e2 * s * s;
-        const double next = phi + (w * w / (2.0 * std::cos(phi))) *
-                                      (q / (1.0 - e2) - s / w +
-                                       (1.0 / (2.0 * e)) * std::log((1.0 - e * s) / (1.0 + e * s)));
-        report_pass(phi, next);
-        return next;
-    });
-}
-
-}  // namespace
-
 void ll2alb(float phi, float lam, float phi1, float phi2, float phi0, float lam0, double& x,
             double& y, double a, double e) {
     const AlbersCone cone = albers_cone(phi1, phi2, phi0, a, e);
@@ -83,12 +95,18 @@ void ll2alb(float phi, float lam, float phi1, float phi2, float phi0, float lam0
 
 void alb2ll(float phi1, float phi2, float phi0, float lam0, double x, double y, float& phi,
             float& lam, double a, double e) {
-    const AlbersCone cone = albers_cone(phi1, phi2, phi0, a, e);
-    const detail::ConePoint p = detail::plane_to_cone(x, y, cone.rho0, cone.n);
-    const double q = (cone.k - p.rho * p.rho * (cone.n * cone.n) / (a * a)) / cone.n;
-    // On the sphere q = 2 sin phi inverts in closed form.
-    const double latitude = e <= 0.0 ? std::asin(q / 2.0) : latitude_from_q(q, e);
-    detail::cone_to_angles(latitude, p, cone.n, lam0, phi, lam);
+    inverse(phi1, phi2, phi0, lam0, x, y, phi, lam, a, e, print_iteration);
+}
+
+void ll2alb(const Cone& cone, const Ellipsoid& ellipsoid, LatLon in, XY& out) {
+    ll2alb(in.phi, in.lam, cone.phi1, cone.phi2, cone.phi0, cone.lam0, out.x, out.y, ellipsoid.a,
+           ellipsoid.e);
+}
+
+void alb2ll(const Cone& cone, const Ellipsoid& ellipsoid, XY in, LatLon& out,
+            const IterationObserver& observe) {
+    inverse(cone.phi1, cone.phi2, cone.phi0, cone.lam0, in.x, in.y, out.phi, out.lam, ellipsoid.a,
+            ellipsoid.e, observe);
 }
 
 }  // namespace coord2

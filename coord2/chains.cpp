@@ -39,4 +39,28 @@ void alb2lam(float phi1a, float phi2a, float phi0a, float lam0a, double xa, doub
     ll2lam(phi1l, phi2l, phi0l, lam0l, phi, lam, xl, yl, a, e);
 }
 
+void utm2lam(const Cone& lambert, const Ellipsoid& ellipsoid, UtmXY in, XY& out) {
+    utm2lam(in.zone, in.x, in.y, lambert.phi1, lambert.phi2, lambert.phi0, lambert.lam0, out.x,
+            out.y, ellipsoid.a, ellipsoid.e);
+}
+
+void lam2utm(const Cone& lambert, UtmZone zone, const Ellipsoid& ellipsoid, XY in, UtmXY& out) {
+    out.zone = zone.number;
+    lam2utm(lambert.phi1, lambert.phi2, lambert.phi0, lambert.lam0, in.x, in.y, zone.number, out.x,
+            out.y, ellipsoid.a, ellipsoid.e);
+}
+
+void lam2alb(const Cone& lambert, const Cone& albers, const Ellipsoid& ellipsoid, XY in, XY& out) {
+    lam2alb(lambert.phi1, lambert.phi2, lambert.phi0, lambert.lam0, in.x, in.y, albers.phi1,
+            albers.phi2, albers.phi0, albers.lam0, out.x, out.y, ellipsoid.a, ellipsoid.e);
+}
+
+// The halves by their own overloads, so that the Albers iteration reaches the caller's observer.
+void alb2lam(const Cone& albers, const Cone& lambert, const Ellipsoid& ellipsoid, XY in, XY& out,
+             const IterationObserver& observe) {
+    LatLon between{0.0f, 0.0f};
+    alb2ll(albers, ellipsoid, in, between, observe);
+    ll2lam(lambert, ellipsoid, between, out);
+}
+
 }  // namespace coord2

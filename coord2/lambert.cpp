@@ -66,4 +66,14 @@ void lam2ll(float phi1, float phi2, float phi0, float lam0, double x, double y, 
     detail::cone_to_angles(latitude, p, cone.n, lam0, phi, lam);
 }
 
+void ll2lam(const Cone& cone, const Ellipsoid& ellipsoid, LatLon in, XY& out) {
+    ll2lam(cone.phi1, cone.phi2, cone.phi0, cone.lam0, in.phi, in.lam, out.x, out.y, ellipsoid.a,
+           ellipsoid.e);
+}
+
+void lam2ll(const Cone& cone, const Ellipsoid& ellipsoid, XY in, LatLon& out) {
+    lam2ll(cone.phi1, cone.phi2, cone.phi0, cone.lam0, in.x, in.y, out.phi, out.lam, ellipsoid.a,
+           ellipsoid.e);
+}
+
 }  // namespace coord2

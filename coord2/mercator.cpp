@@ -15,4 +15,8 @@ void merc2ll(double x, double y, float& phi, float& lam, double a) {
     phi = static_cast<float>(detail::to_degrees(2.0 * (std::atan(std::exp(y / a)) - pi / 4.0)));
 }
 
+void merc2ll(const Sphere& sphere, XY in, LatLon& out) {
+    merc2ll(in.x, in.y, out.phi, out.lam, sphere.radius);
+}
+
 }  // namespace coord2

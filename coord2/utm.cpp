@@ -156,4 +156,17 @@ void utm2ll(std::int32_t zone, float x, float y, float& phi, float& lam, double 
     lam = to_degrees(l);
 }
 
+void ll2utm(const Ellipsoid& ellipsoid, LatLon in, UtmXY& out) {
+    ll2utm(in.phi, in.lam, out.zone, out.x, out.y, 0, 0, ellipsoid.a, ellipsoid.e);
+}
+
+void ll2utm(UtmZone zone, const Ellipsoid& ellipsoid, LatLon in, UtmXY& out) {
+    out.zone = zone.number;
+    ll2utm(in.phi, in.lam, out.zone, out.x, out.y, 1, 0, ellipsoid.a, ellipsoid.e);
+}
+
+void utm2ll(const Ellipsoid& ellipsoid, UtmXY in, LatLon& out) {
+    utm2ll(in.zone, in.x, in.y, out.phi, out.lam, ellipsoid.a, ellipsoid.e);
+}
+
 }  // namespace coord2

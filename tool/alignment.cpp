@@ -6,8 +6,6 @@
 #include <cmath>
 #include <numeric>
 
-#include "coord2/coord2.h"
-
 namespace tool {
 namespace {
 
@@ -55,55 +53,6 @@ void assign_points(const SampleSeries& samples, TrackPoints& points) {
     const PointAssignment assignment(samples);
     for (std::int32_t n = 1; n <= points.point_count; ++n)
         points.sample_of_point[n] = assignment.sample_of(n);
-}
-
-double scale_step(const TrackPoints& points, Console& console) {
-    console.say("total number of coordinates:", points.point_count);
-    double sum_lon = 0;
-    double sum_lat = 0;
-    for (std::int32_t n = 1; n <= points.point_count; ++n) {
-        sum_lon += points.xlon[n];
-        sum_lat += points.ylat[n];
-    }
-    // The sums run over the whole table, whose entries past the last point are 0: adding +0
-    // changes nothing but a sum of -0, which becomes +0.
-    if (points.point_count < kMaxPoints) {
-        sum_lon += 0.0;
-        sum_lat += 0.0;
-    }
-    const auto lon = static_cast<float>(sum_lon / points.point_count);
-    const auto lat = static_cast<float>(sum_lat / points.point_count);
-    console.say("xlat_ave,ylon_ave:", lon, lat);
-
-    double x = 0;
-    double y = 0;
-    coord2::ll2lam(30.0f, 60.0f, 37.0f, -120.5f, lat, lon, x, y, kClarkeA, kClarkeE);
-    console.say("average x,y=", x, y);
-
-    // North is the cone's y axis only on its central meridian, so the 100 m step is taken
-    // on a cone centred on the track: far from -120.5 the fixed cone's y points elsewhere
-    // and gives a wrong, even negative, radius.
-    const bool south = lat < 0;
-    const float phi1 = south ? -30.0f : 30.0f;
-    const float phi2 = south ? -60.0f : 60.0f;
-    const float phi0 = south ? -37.0f : 37.0f;
-    coord2::ll2lam(phi1, phi2, phi0, lon, lat, lon, x, y, kClarkeA, kClarkeE);
-    y += 100;
-    float lat_north = 0;
-    float lon_north = 0;
-    coord2::lam2ll(phi1, phi2, phi0, lon, x, y, lat_north, lon_north, kClarkeA, kClarkeE);
-    const double deg100m = static_cast<double>(lat_north) - static_cast<double>(lat);
-    console.say("100m in degrees at this lat:", deg100m);
-    return deg100m;
-}
-
-void jump_check(const TrackPoints& points, double deg100m, Console& console) {
-    const double limit = 2 * deg100m;
-    for (std::int32_t k = 1; k < points.point_count; ++k) {
-        if (std::abs(points.xlon[k] - points.xlon[k + 1]) > limit ||
-            std::abs(points.ylat[k] - points.ylat[k + 1]) > limit)
-            console.say("strange jump at ", k, points.xlon[k], points.ylat[k]);
-    }
 }
 
 }  // namespace tool

@@ -1,5 +1,5 @@
 // Lining the readings up with the track: each track point gets the sample whose time window
-// holds it, and the track's mean position sets how many degrees 100 m make there.
+// holds it.
 #pragma once
 
 #include <cstdint>
@@ -26,16 +26,5 @@ class PointAssignment {
 
 // Gives every point read the sample whose window holds its second.
 void assign_points(const SampleSeries& samples, TrackPoints& points);
-
-// Clarke 1866, the ellipsoid of the scale step.
-inline constexpr double kClarkeA = 6378206.5;
-inline constexpr double kClarkeE = 0.08227189630270004;
-
-// Reports the point count, the mean position and its Lambert coordinates, and returns
-// deg100m: the degrees of latitude that 100 m of meridian make at the mean position.
-double scale_step(const TrackPoints& points, Console& console);
-
-// Reports consecutive points more than two smoothing radii apart.
-void jump_check(const TrackPoints& points, double deg100m, Console& console);
 
 }  // namespace tool

@@ -13,6 +13,7 @@
 #include "tool/readers/log_reader.h"
 #include "tool/readers/track_reader.h"
 #include "tool/smoothing.h"
+#include "tool/smoothing_radius.h"
 #include "tool/tables.h"
 #include "tool/track_time.h"
 #include "tool/writers/placemarks.h"

@@ -10,26 +10,22 @@
 #include <vector>
 
 #include "coord2/coord2.h"
-#include "ellipsoids.h"
 
 namespace {
 
-using coord2_test::tool_a;
-using coord2_test::tool_e;
-using coord2_test::usgs_a;
-using coord2_test::usgs_e;
-
-struct Cone {
-    float phi1, phi2, phi0, lam0;
-    double a, e;
+// A cone on the ellipsoid (or sphere) it is computed on.
+struct Conic {
+    coord2::Cone cone;
+    coord2::Ellipsoid ellipsoid;
 };
 
-const Cone usgs_cone{29.5f, 45.5f, 23.0f, -96.0f, usgs_a, usgs_e};
-const Cone usgs_sphere{29.5f, 45.5f, 23.0f, -96.0f, 1.0, 0.0};
-const Cone southern_cone{-29.5f, -45.5f, -23.0f, 150.0f, tool_a, tool_e};
+const Conic usgs_cone{{29.5f, 45.5f, 23.0f, -96.0f}, coord2::clarke1866_usgs};
+const Conic usgs_sphere{{29.5f, 45.5f, 23.0f, -96.0f}, {1.0, 0.0}};
+const Conic southern_cone{{-29.5f, -45.5f, -23.0f, 150.0f}, coord2::clarke1866_float};
 
-void forward(const Cone& c, float phi, float lam, double& x, double& y) {
-    coord2::ll2alb(phi, lam, c.phi1, c.phi2, c.phi0, c.lam0, x, y, c.a, c.e);
+void forward(const Conic& c, float phi, float lam, double& x, double& y) {
+    coord2::ll2alb(phi, lam, c.cone.phi1, c.cone.phi2, c.cone.phi0, c.cone.lam0, x, y,
+                   c.ellipsoid.a, c.ellipsoid.e);
 }
 
 struct Inverse {
@@ -38,10 +34,11 @@ struct Inverse {
 };
 
 // The inverse with its console lines captured, so that each test can look at both.
-Inverse inverse(const Cone& c, double x, double y) {
+Inverse inverse(const Conic& c, double x, double y) {
     Inverse r;
     testing::internal::CaptureStdout();
-    coord2::alb2ll(c.phi1, c.phi2, c.phi0, c.lam0, x, y, r.phi, r.lam, c.a, c.e);
+    coord2::alb2ll(c.cone.phi1, c.cone.phi2, c.cone.phi0, c.cone.lam0, x, y, r.phi, r.lam,
+                   c.ellipsoid.a, c.ellipsoid.e);
     r.console = testing::internal::GetCapturedStdout();
     return r;
 }
@@ -88,7 +85,7 @@ std::vector<Pass> read_passes(const std::string& console) {
 
 struct WorkedExample {
     const char* why;
-    Cone cone;
+    Conic cone;
     float phi, lam;
     double x, y, tolerance;
 };
@@ -122,7 +119,7 @@ TEST(Albers, EllipsoidalInverseShowsEachPass) {
 
     // q of 35 degrees on the book's ellipsoid (PP 1395 eq. 3-12); the plane point is the book's
     // rounding of that latitude's, so q agrees to about 1e-10.
-    const double e = usgs_e, s = std::sin(35.0 * std::numbers::pi / 180.0);
+    const double e = coord2::clarke1866_usgs.e, s = std::sin(35.0 * std::numbers::pi / 180.0);
     const double q =
         (1 - e * e) * (s / (1 - e * e * s * s) - std::log((1 - e * s) / (1 + e * s)) / (2 * e));
     EXPECT_NEAR(2.0 * std::sin(passes.front().phi), q, 1e-9);
@@ -136,7 +133,7 @@ TEST(Albers, EllipsoidalInverseShowsEachPass) {
 
 struct RoundTrip {
     const char* why;
-    Cone cone;
+    Conic cone;
     float phi, lam;
 };
 
@@ -159,33 +156,33 @@ TEST(Albers, RoundTripReturnsTheSameAngles) {
         EXPECT_EQ(back.phi, t.phi);
         EXPECT_EQ(back.lam, t.lam);
         // Only the ellipsoid iterates, and so only it writes to the console.
-        EXPECT_EQ(back.console.empty(), t.cone.e == 0.0);
+        EXPECT_EQ(back.console.empty(), t.cone.ellipsoid.e == 0.0);
     }
 }
 
 TEST(Albers, OriginIsTheZeroOfThePlane) {
-    for (const Cone& c : {usgs_cone, usgs_sphere, southern_cone}) {
-        SCOPED_TRACE(c.phi0);
+    for (const Conic& c : {usgs_cone, usgs_sphere, southern_cone}) {
+        SCOPED_TRACE(c.cone.phi0);
         double x = 1.0, y = 1.0;
-        forward(c, c.phi0, c.lam0, x, y);
+        forward(c, c.cone.phi0, c.cone.lam0, x, y);
         EXPECT_EQ(x, 0.0);
         EXPECT_EQ(y, 0.0);
         const Inverse back = inverse(c, 0.0, 0.0);
-        EXPECT_EQ(back.phi, c.phi0);
-        EXPECT_EQ(back.lam, c.lam0);
+        EXPECT_EQ(back.phi, c.cone.phi0);
+        EXPECT_EQ(back.lam, c.cone.lam0);
     }
 }
 
 // Signs as a map reader expects them on a southern cone too: east of lam0 is positive x, north
 // of phi0 positive y.
 TEST(Albers, AxesPointEastAndNorthOnBothCones) {
-    for (const Cone& c : {usgs_cone, southern_cone}) {
-        SCOPED_TRACE(c.phi0);
+    for (const Conic& c : {usgs_cone, southern_cone}) {
+        SCOPED_TRACE(c.cone.phi0);
         double x = 0.0, y = 0.0;
-        forward(c, c.phi0 + 1.0f, c.lam0 - 0.5f, x, y);
+        forward(c, c.cone.phi0 + 1.0f, c.cone.lam0 - 0.5f, x, y);
         EXPECT_LT(x, 0.0);
         EXPECT_GT(y, 0.0);
-        forward(c, c.phi0 - 1.0f, c.lam0 + 0.5f, x, y);
+        forward(c, c.cone.phi0 - 1.0f, c.cone.lam0 + 0.5f, x, y);
         EXPECT_GT(x, 0.0);
         EXPECT_LT(y, 0.0);
     }
@@ -210,9 +207,9 @@ TEST(Albers, PointOffTheMapRunsElevenPassesToNoNumber) {
 }
 
 TEST(Albers, EqualParallelsGiveNoNumber) {
-    for (double e : {usgs_e, 0.0}) {
+    for (double e : {coord2::clarke1866_usgs.e, 0.0}) {
         SCOPED_TRACE(e);
-        const Cone flat{40.0f, 40.0f, 35.0f, -100.0f, usgs_a, e};
+        const Conic flat{{40.0f, 40.0f, 35.0f, -100.0f}, {coord2::clarke1866_usgs.a, e}};
         double x = 0.0, y = 0.0;
         forward(flat, 38.0f, -98.0f, x, y);
         EXPECT_TRUE(std::isnan(x));
@@ -221,6 +218,88 @@ TEST(Albers, EqualParallelsGiveNoNumber) {
         EXPECT_TRUE(std::isnan(back.phi));
         EXPECT_TRUE(std::isnan(back.lam));
     }
+}
+
+// ---- The iteration report to an observer of the caller's --------------------------------
+
+bool same(double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : a == b;
+}
+
+struct Observed {
+    coord2::LatLon back{0.0f, 0.0f};
+    std::vector<Pass> passes;
+    std::string console;
+};
+
+// The inverse by its overload, with the observer made by `make` from the list it should fill.
+template <class Make>
+Observed observed(const Conic& c, double x, double y, Make make) {
+    Observed r;
+    testing::internal::CaptureStdout();
+    coord2::alb2ll(c.cone, c.ellipsoid, {x, y}, r.back, make(r.passes));
+    r.console = testing::internal::GetCapturedStdout();
+    return r;
+}
+
+struct ObserverCase {
+    const char* why;
+    Conic cone;
+    double x, y;
+};
+
+// An observer sees each pass the console would have shown, in order and to the last bit, and
+// the console then stays silent; an observer that hands the passes on to print_iteration
+// writes the very lines of the default. The result does not depend on who watches.
+TEST(AlbersObserver, SeesThePassesTheConsoleWouldShow) {
+    const ObserverCase cases[] = {
+        {"book example, converges", usgs_cone, 1885472.726, 1535925.003},
+        {"southern cone", southern_cone, 150000.0, -250000.0},
+        {"off the map, 11 passes to NaN", usgs_cone, 0.0, -3.0e7},
+        {"sphere, no iteration and nothing to see", usgs_sphere, 0.2952720, 0.2416774},
+    };
+    for (const ObserverCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Inverse console = inverse(c.cone, c.x, c.y);
+        const std::vector<Pass> printed = read_passes(console.console);
+        EXPECT_EQ(printed.empty(), c.cone.ellipsoid.e == 0.0);
+
+        const Observed quiet = observed(c.cone, c.x, c.y, [](std::vector<Pass>& passes) {
+            return [&passes](double phi, double next) { passes.push_back({phi, next}); };
+        });
+        EXPECT_EQ(quiet.console, "");
+        ASSERT_EQ(quiet.passes.size(), printed.size());
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            EXPECT_TRUE(same(quiet.passes[i].phi, printed[i].phi)) << i;
+            EXPECT_TRUE(same(quiet.passes[i].next, printed[i].next)) << i;
+        }
+
+        const Observed tee = observed(c.cone, c.x, c.y, [](std::vector<Pass>& passes) {
+            return [&passes](double phi, double next) {
+                passes.push_back({phi, next});
+                coord2::print_iteration(phi, next);
+            };
+        });
+        EXPECT_EQ(tee.console, console.console);
+        EXPECT_EQ(tee.passes.size(), printed.size());
+
+        for (const Observed& o : {quiet, tee}) {
+            EXPECT_TRUE(same(o.back.phi, console.phi));
+            EXPECT_TRUE(same(o.back.lam, console.lam));
+        }
+    }
+}
+
+// An empty observer silences the report and changes nothing else.
+TEST(AlbersObserver, EmptyObserverSilencesTheReport) {
+    const Inverse console = inverse(usgs_cone, 1885472.726, 1535925.003);
+    ASSERT_NE(console.console, "");
+    const Observed silent = observed(usgs_cone, 1885472.726, 1535925.003, [](std::vector<Pass>&) {
+        return coord2::IterationObserver{};
+    });
+    EXPECT_EQ(silent.console, "");
+    EXPECT_EQ(silent.back.phi, console.phi);
+    EXPECT_EQ(silent.back.lam, console.lam);
 }
 
 }  // namespace

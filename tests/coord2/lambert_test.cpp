@@ -5,36 +5,33 @@
 #include <cmath>
 
 #include "coord2/coord2.h"
-#include "ellipsoids.h"
 
 namespace {
 
-using coord2_test::tool_a;
-using coord2_test::tool_e;
-using coord2_test::usgs_a;
-using coord2_test::usgs_e;
-
-struct Cone {
-    float phi1, phi2, phi0, lam0;
-    double a, e;
+// A cone on the ellipsoid it is computed on.
+struct Conic {
+    coord2::Cone cone;
+    coord2::Ellipsoid ellipsoid;
 };
 
-const Cone usgs_cone{33.0f, 45.0f, 23.0f, -96.0f, usgs_a, usgs_e};
-const Cone usgs_sphere{33.0f, 45.0f, 23.0f, -96.0f, 1.0, 0.0};
-const Cone tool_cone{30.0f, 60.0f, 37.0f, -120.5f, tool_a, tool_e};
-const Cone southern_cone{-30.0f, -60.0f, -37.0f, 150.0f, tool_a, tool_e};
+const Conic usgs_cone{{33.0f, 45.0f, 23.0f, -96.0f}, coord2::clarke1866_usgs};
+const Conic usgs_sphere{{33.0f, 45.0f, 23.0f, -96.0f}, {1.0, 0.0}};
+const Conic tool_cone{{30.0f, 60.0f, 37.0f, -120.5f}, coord2::clarke1866_float};
+const Conic southern_cone{{-30.0f, -60.0f, -37.0f, 150.0f}, coord2::clarke1866_float};
 
-void forward(const Cone& c, float phi, float lam, double& x, double& y) {
-    coord2::ll2lam(c.phi1, c.phi2, c.phi0, c.lam0, phi, lam, x, y, c.a, c.e);
+void forward(const Conic& c, float phi, float lam, double& x, double& y) {
+    coord2::ll2lam(c.cone.phi1, c.cone.phi2, c.cone.phi0, c.cone.lam0, phi, lam, x, y,
+                   c.ellipsoid.a, c.ellipsoid.e);
 }
 
-void inverse(const Cone& c, double x, double y, float& phi, float& lam) {
-    coord2::lam2ll(c.phi1, c.phi2, c.phi0, c.lam0, x, y, phi, lam, c.a, c.e);
+void inverse(const Conic& c, double x, double y, float& phi, float& lam) {
+    coord2::lam2ll(c.cone.phi1, c.cone.phi2, c.cone.phi0, c.cone.lam0, x, y, phi, lam,
+                   c.ellipsoid.a, c.ellipsoid.e);
 }
 
 struct WorkedExample {
     const char* why;
-    Cone cone;
+    Conic cone;
     float phi, lam;
     double x, y, tolerance;
 };
@@ -61,7 +58,7 @@ TEST(Lambert, WorkedExamplesOfProfessionalPaper1395) {
 
 struct RoundTrip {
     const char* why;
-    Cone cone;
+    Conic cone;
     float phi, lam;
 };
 
@@ -91,24 +88,24 @@ TEST(Lambert, RoundTripReturnsTheSameAngles) {
 }
 
 TEST(Lambert, OriginIsTheZeroOfThePlane) {
-    for (const Cone& c : {usgs_cone, usgs_sphere, tool_cone, southern_cone}) {
-        SCOPED_TRACE(c.phi0);
+    for (const Conic& c : {usgs_cone, usgs_sphere, tool_cone, southern_cone}) {
+        SCOPED_TRACE(c.cone.phi0);
         double x = 1.0, y = 1.0;
-        forward(c, c.phi0, c.lam0, x, y);
+        forward(c, c.cone.phi0, c.cone.lam0, x, y);
         EXPECT_EQ(x, 0.0);
         EXPECT_EQ(y, 0.0);
         float phi = 0.0f, lam = 0.0f;
         inverse(c, 0.0, 0.0, phi, lam);
-        EXPECT_EQ(phi, c.phi0);
-        EXPECT_EQ(lam, c.lam0);
+        EXPECT_EQ(phi, c.cone.phi0);
+        EXPECT_EQ(lam, c.cone.lam0);
     }
 }
 
 TEST(Lambert, CentralMeridianHasZeroEasting) {
-    for (const Cone& c : {usgs_cone, southern_cone}) {
+    for (const Conic& c : {usgs_cone, southern_cone}) {
         for (float phi : {-60.0f, -10.0f, 0.0f, 20.0f, 50.0f, 80.0f}) {
             double x = 1.0, y = 0.0;
-            forward(c, phi, c.lam0, x, y);
+            forward(c, phi, c.cone.lam0, x, y);
             EXPECT_EQ(x, 0.0) << phi;
         }
     }
@@ -117,13 +114,13 @@ TEST(Lambert, CentralMeridianHasZeroEasting) {
 // Signs as a map reader expects them: east of lam0 is positive x, north of phi0 positive y,
 // on the northern cone and on the southern one alike.
 TEST(Lambert, AxesPointEastAndNorthOnBothCones) {
-    for (const Cone& c : {tool_cone, southern_cone}) {
-        SCOPED_TRACE(c.phi0);
+    for (const Conic& c : {tool_cone, southern_cone}) {
+        SCOPED_TRACE(c.cone.phi0);
         double x = 0.0, y = 0.0;
-        forward(c, c.phi0 + 1.0f, c.lam0 - 0.5f, x, y);
+        forward(c, c.cone.phi0 + 1.0f, c.cone.lam0 - 0.5f, x, y);
         EXPECT_LT(x, 0.0);
         EXPECT_GT(y, 0.0);
-        forward(c, c.phi0 - 1.0f, c.lam0 + 0.5f, x, y);
+        forward(c, c.cone.phi0 - 1.0f, c.cone.lam0 + 0.5f, x, y);
         EXPECT_GT(x, 0.0);
         EXPECT_LT(y, 0.0);
     }
@@ -148,8 +145,8 @@ TEST(Lambert, HundredMetresNorthGainTheMeridianAngle) {
 TEST(Lambert, InverseWithAnotherCentralMeridianShiftsTheLongitude) {
     double x = 0.0, y = 0.0;
     forward(tool_cone, 38.0f, -121.0f, x, y);
-    Cone shifted = tool_cone;
-    shifted.lam0 = -118.5f;
+    Conic shifted = tool_cone;
+    shifted.cone.lam0 = -118.5f;
     float phi = 0.0f, lam = 0.0f;
     inverse(shifted, x, y, phi, lam);
     EXPECT_EQ(phi, 38.0f);
@@ -166,7 +163,7 @@ TEST(Lambert, ApexOfTheConeIsThePole) {
 }
 
 TEST(Lambert, EqualParallelsGiveNoNumber) {
-    const Cone flat{40.0f, 40.0f, 35.0f, -100.0f, usgs_a, usgs_e};
+    const Conic flat{{40.0f, 40.0f, 35.0f, -100.0f}, coord2::clarke1866_usgs};
     double x = 0.0, y = 0.0;
     forward(flat, 38.0f, -98.0f, x, y);
     EXPECT_TRUE(std::isnan(x));

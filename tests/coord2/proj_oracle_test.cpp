@@ -18,11 +18,10 @@
 
 namespace {
 
-// Clarke 1866 as PROJ knows it; e is derived from the very figures PROJ is given.
-constexpr double clarke_a = 6378206.4;
-constexpr double clarke_rf = 294.978698213898;
-const double clarke_e = std::sqrt((2.0 - 1.0 / clarke_rf) / clarke_rf);
-const std::string clarke = " +a=6378206.4 +rf=294.978698213898";
+// Clarke 1866 as PROJ defines it: PROJ is given its own name for it, coord2 the named ellipsoid
+// derived from the same a and b.
+constexpr coord2::Ellipsoid clarke = coord2::clarke1866_proj;
+const std::string clarke_proj = " +ellps=clrk66";
 
 struct Pair {
     double u, v;  // longitude and latitude in degrees, or x and y in metres
@@ -92,7 +91,7 @@ struct ProjOracle : testing::Test {
 struct ConicCase {
     const char* name;
     const char* proj;  // +proj= value
-    float phi1, phi2, phi0, lam0;
+    coord2::Cone cone;
     float lat_from, lat_to, lon_from, lon_to;  // grid, 2.5 degrees apart
 };
 
@@ -117,9 +116,9 @@ void compare_conic(const ConicCase& c, const Forward& forward, const Inverse& in
     char params[160];
     std::snprintf(params, sizeof params,
                   "+proj=%s +lat_1=%.9g +lat_2=%.9g +lat_0=%.9g +lon_0=%.9g +x_0=0 +y_0=0", c.proj,
-                  c.phi1, c.phi2, c.phi0, c.lam0);
-    const std::vector<Pair> proj_plane = run_cct(params + clarke, grid);
-    const std::vector<Pair> proj_grid = run_cct("-I " + std::string(params) + clarke, plane);
+                  c.cone.phi1, c.cone.phi2, c.cone.phi0, c.cone.lam0);
+    const std::vector<Pair> proj_plane = run_cct(params + clarke_proj, grid);
+    const std::vector<Pair> proj_grid = run_cct("-I " + std::string(params) + clarke_proj, plane);
 
     Largest forth, back;
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -148,17 +147,19 @@ constexpr double conic_degrees = 1e-9;
 
 TEST_F(ProjOracle, LambertConformalConic) {
     const ConicCase cases[] = {
-        {"lcc north", "lcc", 33.0f, 45.0f, 23.0f, -96.0f, 20.0f, 55.0f, -130.0f, -65.0f},
-        {"lcc south", "lcc", -30.0f, -60.0f, -37.0f, 150.0f, -65.0f, -20.0f, 120.0f, 180.0f},
+        {"lcc north", "lcc", {33.0f, 45.0f, 23.0f, -96.0f}, 20.0f, 55.0f, -130.0f, -65.0f},
+        {"lcc south", "lcc", {-30.0f, -60.0f, -37.0f, 150.0f}, -65.0f, -20.0f, 120.0f, 180.0f},
     };
     for (const ConicCase& c : cases) {
         compare_conic(
             c,
             [](const ConicCase& k, float lat, float lon, double& x, double& y) {
-                coord2::ll2lam(k.phi1, k.phi2, k.phi0, k.lam0, lat, lon, x, y, clarke_a, clarke_e);
+                coord2::ll2lam(k.cone.phi1, k.cone.phi2, k.cone.phi0, k.cone.lam0, lat, lon, x, y,
+                               clarke.a, clarke.e);
             },
             [](const ConicCase& k, double x, double y, float& lat, float& lon) {
-                coord2::lam2ll(k.phi1, k.phi2, k.phi0, k.lam0, x, y, lat, lon, clarke_a, clarke_e);
+                coord2::lam2ll(k.cone.phi1, k.cone.phi2, k.cone.phi0, k.cone.lam0, x, y, lat, lon,
+                               clarke.a, clarke.e);
             },
             conic_metres, conic_degrees);
     }
@@ -166,20 +167,22 @@ TEST_F(ProjOracle, LambertConformalConic) {
 
 TEST_F(ProjOracle, AlbersEqualAreaConic) {
     const ConicCase cases[] = {
-        {"aea north", "aea", 29.5f, 45.5f, 23.0f, -96.0f, 20.0f, 55.0f, -130.0f, -65.0f},
-        {"aea south", "aea", -29.5f, -45.5f, -23.0f, 150.0f, -50.0f, -10.0f, 120.0f, 180.0f},
+        {"aea north", "aea", {29.5f, 45.5f, 23.0f, -96.0f}, 20.0f, 55.0f, -130.0f, -65.0f},
+        {"aea south", "aea", {-29.5f, -45.5f, -23.0f, 150.0f}, -50.0f, -10.0f, 120.0f, 180.0f},
     };
     for (const ConicCase& c : cases) {
         compare_conic(
             c,
             [](const ConicCase& k, float lat, float lon, double& x, double& y) {
-                coord2::ll2alb(lat, lon, k.phi1, k.phi2, k.phi0, k.lam0, x, y, clarke_a, clarke_e);
+                coord2::ll2alb(lat, lon, k.cone.phi1, k.cone.phi2, k.cone.phi0, k.cone.lam0, x, y,
+                               clarke.a, clarke.e);
             },
             [](const ConicCase& k, double x, double y, float& lat, float& lon) {
-                // The iteration lines of the inverse would bury the report.
-                testing::internal::CaptureStdout();
-                coord2::alb2ll(k.phi1, k.phi2, k.phi0, k.lam0, x, y, lat, lon, clarke_a, clarke_e);
-                testing::internal::GetCapturedStdout();
+                // The iteration lines of the inverse would bury the report: no observer.
+                coord2::LatLon back{0.0f, 0.0f};
+                coord2::alb2ll(k.cone, clarke, {x, y}, back, {});
+                lat = back.phi;
+                lon = back.lam;
             },
             conic_metres, conic_degrees);
     }
@@ -204,12 +207,12 @@ TEST_F(ProjOracle, UniversalTransverseMercator) {
             for (float lon = lam0 - 3.0f; lon <= lam0 + 3.0f; lon += 0.75f) {
                 std::int32_t z = zone;
                 float x = 0.0f, y = 0.0f;
-                coord2::ll2utm(lat, lon, z, x, y, 1, 0, clarke_a, clarke_e);
+                coord2::ll2utm(lat, lon, z, x, y, 1, 0, clarke.a, clarke.e);
                 grid.push_back({lon, lat});
                 plane.push_back({x, y});
             }
         }
-        const std::string params = "+proj=utm +zone=" + std::to_string(zone) + clarke;
+        const std::string params = "+proj=utm +zone=" + std::to_string(zone) + clarke_proj;
         const std::vector<Pair> proj_plane = run_cct(params, grid);
         const std::vector<Pair> proj_grid = run_cct("-I " + params, plane);
         for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -220,10 +223,10 @@ TEST_F(ProjOracle, UniversalTransverseMercator) {
 
             float lat = 0.0f, lon = 0.0f;
             coord2::utm2ll(zone, static_cast<float>(plane[i].u), static_cast<float>(plane[i].v),
-                           lat, lon, clarke_a, clarke_e);
+                           lat, lon, clarke.a, clarke.e);
             const double dlat = std::fabs(lat - proj_grid[i].v);
             const double dlon = std::fabs(lon - proj_grid[i].u);
-            const double metre_per_degree = clarke_a * std::numbers::pi / 180.0;
+            const double metre_per_degree = clarke.a * std::numbers::pi / 180.0;
             const double ground =
                 std::max(dlat, dlon * std::cos(grid[i].v * std::numbers::pi / 180.0)) *
                 metre_per_degree;

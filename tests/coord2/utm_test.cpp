@@ -8,22 +8,18 @@
 #include <numbers>
 
 #include "coord2/coord2.h"
-#include "ellipsoids.h"
 
 namespace {
 
-using coord2_test::usgs_a;
-using coord2_test::usgs_e;
+// Clarke 1866 as the worked examples of USGS PP 1395 give it.
+constexpr coord2::Ellipsoid usgs = coord2::clarke1866_usgs;
 
-struct Utm {
-    std::int32_t zone = 0;
-    float x = 0.0f, y = 0.0f;
-};
+using Utm = coord2::UtmXY;
 
 // Forward with the zone derived from the longitude.
 Utm forward(float phi, float lam) {
-    Utm u;
-    coord2::ll2utm(phi, lam, u.zone, u.x, u.y, 0, 0, usgs_a, usgs_e);
+    Utm u{0, 0.0f, 0.0f};
+    coord2::ll2utm(phi, lam, u.zone, u.x, u.y, 0, 0, usgs.a, usgs.e);
     return u;
 }
 
@@ -53,8 +49,8 @@ TEST(Utm, ZoneFollowsTheLongitude) {
 TEST(Utm, LongitudeThatIsNoNumberKeepsTheZone) {
     std::int32_t zone = 7;
     float x = 0.0f, y = 0.0f;
-    coord2::ll2utm(10.0f, std::numeric_limits<float>::quiet_NaN(), zone, x, y, 0, 0, usgs_a,
-                   usgs_e);
+    coord2::ll2utm(10.0f, std::numeric_limits<float>::quiet_NaN(), zone, x, y, 0, 0, usgs.a,
+                   usgs.e);
     EXPECT_EQ(zone, 7);
 }
 
@@ -76,7 +72,7 @@ TEST(Utm, WorkedExampleAndItsSouthernMirror) {
         EXPECT_NEAR(u.x, 627106.5, 1.0);
         EXPECT_NEAR(u.y, sign * 4484124.0, 1.0);
         float phi = 0.0f, lam = 0.0f;
-        coord2::utm2ll(u.zone, u.x, u.y, phi, lam, usgs_a, usgs_e);
+        coord2::utm2ll(u.zone, u.x, u.y, phi, lam, usgs.a, usgs.e);
         EXPECT_NEAR(phi, sign * 40.5, 1e-5);
         EXPECT_NEAR(lam, -73.5, 1e-5);
     }
@@ -102,7 +98,7 @@ TEST(Utm, RoundTripStaysWithinAMetre) {
         SCOPED_TRACE(p.why);
         const Utm u = forward(p.phi, p.lam);
         float phi = 0.0f, lam = 0.0f;
-        coord2::utm2ll(u.zone, u.x, u.y, phi, lam, usgs_a, usgs_e);
+        coord2::utm2ll(u.zone, u.x, u.y, phi, lam, usgs.a, usgs.e);
         EXPECT_NEAR(phi, p.phi, 1e-5);
         EXPECT_NEAR(lam, p.lam, 1e-5);
     }
@@ -113,9 +109,9 @@ TEST(Utm, RoundTripStaysWithinAMetre) {
 // by its own longitude) sits in zone 18. The two differ only by the rounding of single-precision
 // radians 7.5 degrees off the central meridian, under 2 m.
 TEST(Utm, ZonePassedIsUsedAsItComes) {
-    Utm west{17}, east{18};
-    coord2::ll2utm(40.5f, -73.5f, west.zone, west.x, west.y, 1, 0, usgs_a, usgs_e);
-    coord2::ll2utm(40.5f, -67.5f, east.zone, east.x, east.y, 1, 0, usgs_a, usgs_e);
+    Utm west{17, 0.0f, 0.0f}, east{18, 0.0f, 0.0f};
+    coord2::ll2utm(40.5f, -73.5f, west.zone, west.x, west.y, 1, 0, usgs.a, usgs.e);
+    coord2::ll2utm(40.5f, -67.5f, east.zone, east.x, east.y, 1, 0, usgs.a, usgs.e);
     EXPECT_EQ(west.zone, 17);
     EXPECT_EQ(east.zone, 18);
     EXPECT_GT(west.x, 1.0e6f);
@@ -129,7 +125,7 @@ TEST(Utm, RadiansGiveTheSamePlaneCoordinates) {
     std::int32_t zone = 18;
     float x = 0.0f, y = 0.0f;
     const float to_radians = static_cast<float>(std::numbers::pi / 180.0);
-    coord2::ll2utm(40.5f * to_radians, -73.5f * to_radians, zone, x, y, 1, 1, usgs_a, usgs_e);
+    coord2::ll2utm(40.5f * to_radians, -73.5f * to_radians, zone, x, y, 1, 1, usgs.a, usgs.e);
     EXPECT_EQ(zone, 18);
     EXPECT_NEAR(x, in_degrees.x, 1.0);
     EXPECT_NEAR(y, in_degrees.y, 1.0);

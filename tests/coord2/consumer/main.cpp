@@ -1,25 +1,37 @@
 // Calls the installed library through its installed header: the Lambert worked example of USGS
-// Professional Paper 1395 and its way back, and a UTM zone. Exit status 0 when all agree.
+// Professional Paper 1395 and its way back by the parameter types, the same by the positional
+// routine, a UTM zone, and the Albers inverse with an observer of its own. Exit status 0 when
+// all agree.
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
 #include "coord2/coord2.h"
 
 int main() {
-    const double a = 6378206.4;
-    const double e = std::sqrt(0.00676866);
-    double x = 0.0, y = 0.0;
-    coord2::ll2lam(33.0f, 45.0f, 23.0f, -96.0f, 35.0f, -75.0f, x, y, a, e);
-    float phi = 0.0f, lam = 0.0f;
-    coord2::lam2ll(33.0f, 45.0f, 23.0f, -96.0f, x, y, phi, lam, a, e);
-    std::int32_t zone = 0;
-    float xu = 0.0f, yu = 0.0f;
-    coord2::ll2utm(40.5f, -73.5f, zone, xu, yu, 0, 0, a, e);
+    const coord2::Ellipsoid& clarke = coord2::clarke1866_usgs;
+    const coord2::Cone lambert{33.0f, 45.0f, 23.0f, -96.0f};
+    coord2::XY xy{0.0, 0.0};
+    coord2::ll2lam(lambert, clarke, {35.0f, -75.0f}, xy);
+    coord2::LatLon back{0.0f, 0.0f};
+    coord2::lam2ll(lambert, clarke, xy, back);
 
-    std::printf("lambert x=%.3f y=%.3f back %g %g, utm zone %d\n", x, y, phi, lam,
-                static_cast<int>(zone));
-    const bool ok = std::fabs(x - 1894410.899) < 0.001 && std::fabs(y - 1564649.477) < 0.001 &&
-                    phi == 35.0f && lam == -75.0f && zone == 18;
+    double x = 0.0, y = 0.0;
+    coord2::ll2lam(33.0f, 45.0f, 23.0f, -96.0f, 35.0f, -75.0f, x, y, clarke.a, clarke.e);
+
+    coord2::UtmXY utm{0, 0.0f, 0.0f};
+    coord2::ll2utm(clarke, {40.5f, -73.5f}, utm);
+
+    // The book's Albers example point; its inverse needs a few passes, none on the console.
+    int passes = 0;
+    coord2::LatLon albers_back{0.0f, 0.0f};
+    coord2::alb2ll({29.5f, 45.5f, 23.0f, -96.0f}, clarke, {1885472.726, 1535925.003}, albers_back,
+                   [&](double, double) { ++passes; });
+
+    std::printf("lambert x=%.3f y=%.3f back %g %g, utm zone %d, albers %d passes to %g\n", xy.x,
+                xy.y, back.phi, back.lam, static_cast<int>(utm.zone), passes, albers_back.phi);
+    const bool ok = std::fabs(xy.x - 1894410.899) < 0.001 &&
+                    std::fabs(xy.y - 1564649.477) < 0.001 && x == xy.x && y == xy.y &&
+                    back.phi == 35.0f && back.lam == -75.0f && utm.zone == 18 && passes >= 2 &&
+                    passes <= 11 && std::fabs(albers_back.phi - 35.0f) < 1e-5f;
     return ok ? 0 : 1;
 }
