@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those missing. The groups nest:
 #   tool   what building and running trackhue needs
-#   test   the tool's, and what every test needs (GoogleTest, libpng, xmllint, PROJ, Chromium)
+#   test   the tool's, and what every test needs (GoogleTest, libpng, xmllint, PROJ, Chromium,
+#          its WebDriver and Selenium, GDAL)
 #   ci     the tests', and the clang toolchain for the fuzzers and the format check
 # cmake names the missing packages of a group when configuring fails without them.
 set -euo pipefail
