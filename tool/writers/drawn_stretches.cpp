@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "tool/output_file.h"
 #include "tool/writers/legend.h"
 #include "tool/writers/quicklook_svg.h"
 
@@ -54,6 +55,14 @@ std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_
     for (std::int32_t k = first; k <= end; ++k)
         if (std::isfinite(points.xlon[k]) && std::isfinite(points.ylat[k])) kept.push_back(k);
     return kept;
+}
+
+void RouteWriter::finish(float scale) {
+    console_.say(what_, ": ", file_);
+    OutputFile file;
+    file.create(file_);
+    file.buffer() += text({points_, samples_, start_, utc_offset_, units_, scale});
+    file.close();
 }
 
 }  // namespace tool

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tool/console.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
 #include "tool/writers/sample_writer.h"
@@ -40,12 +42,45 @@ std::string class_bounds(int k, float scale);
 std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_t first,
                                           std::int32_t end);
 
-// Gathers the samples for a writer that draws the route once the scale is known.
+// What a writer of the whole route draws from.
+struct SurveyRoute {
+    const TrackPoints& points;
+    const std::vector<ClassifiedSample>& samples;  // in sample order
+    const TrackStart& start;
+    std::int32_t utc_offset;  // seconds the track's clock runs ahead of UTC
+    std::string units;        // of the concentrations; may be empty
+    float scale;              // top of the colour scale
+};
+
+// Gathers the samples and, once the scale is known, writes the route to one file with a
+// console line naming it ("<what>: <file>").
 class RouteWriter : public SampleWriter {
   public:
+    RouteWriter(std::string what, std::string file, const TrackPoints& points,
+                const TrackStart& start, std::int32_t utc_offset, std::string units,
+                Console& console)
+        : what_(std::move(what)),
+          file_(std::move(file)),
+          points_(points),
+          start_(start),
+          utc_offset_(utc_offset),
+          units_(std::move(units)),
+          console_(console) {}
     void sample(const ClassifiedSample& s) override { samples_.push_back(s); }
+    void finish(float scale) override;
 
   protected:
+    // The file's whole text.
+    virtual std::string text(const SurveyRoute& route) const = 0;
+
+  private:
+    std::string what_;
+    std::string file_;
+    const TrackPoints& points_;
+    const TrackStart& start_;
+    std::int32_t utc_offset_;
+    std::string units_;
+    Console& console_;
     std::vector<ClassifiedSample> samples_;
 };
 

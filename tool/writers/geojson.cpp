@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "tool/output_file.h"
 #include "tool/track_time.h"
 
 namespace tool {
@@ -70,14 +69,6 @@ std::string geojson_text(const SurveyRoute& route) {
         text += i + 1 < drawn.size() ? ",\n" : "\n";
     }
     return text + "]}\n";
-}
-
-void GeoJsonWriter::finish(float scale) {
-    console_.say("GeoJSON: ", file_);
-    OutputFile file;
-    file.create(file_);
-    file.buffer() += geojson_text({points_, samples_, start_, utc_offset_, units_, scale});
-    file.close();
 }
 
 }  // namespace tool

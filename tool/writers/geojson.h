@@ -15,38 +15,19 @@
 
 namespace tool {
 
-struct SurveyRoute {
-    const TrackPoints& points;
-    const std::vector<ClassifiedSample>& samples;  // in sample order
-    const TrackStart& start;
-    std::int32_t utc_offset;  // seconds the track's clock runs ahead of UTC
-    std::string units;        // of the concentrations; may be empty
-    float scale;              // top of the colour scale
-};
-
 // The FeatureCollection as text, one feature a line.
 std::string geojson_text(const SurveyRoute& route);
 
-// Writes the GeoJSON to `file` once the scale is known, with a console line naming it.
+// Writes the GeoJSON to `file` once the scale is known.
 class GeoJsonWriter : public RouteWriter {
   public:
     GeoJsonWriter(std::string file, const TrackPoints& points, const TrackStart& start,
                   std::int32_t utc_offset, std::string units, Console& console)
-        : file_(std::move(file)),
-          points_(points),
-          start_(start),
-          utc_offset_(utc_offset),
-          units_(std::move(units)),
-          console_(console) {}
-    void finish(float scale) override;
+        : RouteWriter("GeoJSON", std::move(file), points, start, utc_offset, std::move(units),
+                      console) {}
 
-  private:
-    std::string file_;
-    const TrackPoints& points_;
-    const TrackStart& start_;
-    std::int32_t utc_offset_;
-    std::string units_;
-    Console& console_;
+  protected:
+    std::string text(const SurveyRoute& route) const override { return geojson_text(route); }
 };
 
 }  // namespace tool

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "tool/output_file.h"
 #include "tool/track_time.h"
 #include "tool/writers/legend.h"
 #include "tool/writers/web_map_assets.h"
@@ -120,15 +119,6 @@ std::string web_map_html(const SurveyRoute& route, const std::string& species,
     page += web_assets::web_map_js;
     page += "</script>\n</body>\n</html>\n";
     return page;
-}
-
-void HtmlMapWriter::finish(float scale) {
-    console_.say("web map: ", file_);
-    OutputFile file;
-    file.create(file_);
-    file.buffer() +=
-        web_map_html({points_, samples_, start_, utc_offset_, units_, scale}, species_, tiles_);
-    file.close();
 }
 
 }  // namespace tool

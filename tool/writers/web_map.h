@@ -22,31 +22,25 @@ struct Tiles {
 std::string web_map_html(const SurveyRoute& route, const std::string& species,
                          const std::optional<Tiles>& tiles);
 
-// Writes the page to `file` once the scale is known, with a console line naming it.
+// Writes the page to `file` once the scale is known.
 class HtmlMapWriter : public RouteWriter {
   public:
     HtmlMapWriter(std::string file, const TrackPoints& points, const TrackStart& start,
                   std::int32_t utc_offset, std::string species, std::string units,
                   std::optional<Tiles> tiles, Console& console)
-        : file_(std::move(file)),
-          points_(points),
-          start_(start),
-          utc_offset_(utc_offset),
+        : RouteWriter("web map", std::move(file), points, start, utc_offset, std::move(units),
+                      console),
           species_(std::move(species)),
-          units_(std::move(units)),
-          tiles_(std::move(tiles)),
-          console_(console) {}
-    void finish(float scale) override;
+          tiles_(std::move(tiles)) {}
+
+  protected:
+    std::string text(const SurveyRoute& route) const override {
+        return web_map_html(route, species_, tiles_);
+    }
 
   private:
-    std::string file_;
-    const TrackPoints& points_;
-    const TrackStart& start_;
-    std::int32_t utc_offset_;
     std::string species_;
-    std::string units_;
     std::optional<Tiles> tiles_;
-    Console& console_;
 };
 
 }  // namespace tool
