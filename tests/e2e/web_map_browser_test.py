@@ -49,7 +49,7 @@ def find_program(*names):
 def track(points):
     """A legacy track starting 2020-03-01 12:00:00: point n is second n."""
     lines = ["<kml><Document>", '<Placemark id="20200301-120000">', "<coordinates>"]
-    lines += ["%.3f,45.0,0" % lon for lon in points]
+    lines += ["%.5f,45.0,0" % lon for lon in points]
     lines += ["</coordinates>", "</Placemark></Document></kml>"]
     return "\n".join(lines) + "\n"
 
@@ -212,6 +212,16 @@ class WebMapInBrowser(unittest.TestCase):
         ActionChains(self.driver).move_to_element(
             self.driver.find_element(By.ID, "map")).perform()
         self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "path.th-highlight"), [])
+
+    def test_a_long_run_is_drawn_in_pieces_without_gaps(self):
+        # 1200 readings of one value, one a second: 1199 stretches in one class, a run of 1200
+        # positions, longer than one path may be: the pieces must meet.
+        points = [10.0 + 0.0001 * n for n in range(1, 1201)]
+        readings = [(s, 7) for s in range(1, 1201)]
+        self.open(self.run_tool("long_run", track(points), log(readings), "1"))
+        routes = self.assert_continuous()
+        self.assertGreater(len(routes), 1)
+        self.assertEqual({s.lower() for s, _ in routes}, {CLASS_COLOURS[9]})
 
     def test_bundled_survey_draws_a_continuous_route(self):
         folder = os.path.join(self.dir, "bundled")

@@ -6,6 +6,7 @@
   'use strict';
   const survey = JSON.parse(document.getElementById('th-survey').textContent);
   const FIELDS = 5; // sample, first second, last second, positions, class
+  const MAX_PATH = 1000;
   const count = survey.stretches.length / FIELDS;
   const field = (i, f) => survey.stretches[i * FIELDS + f];
 
@@ -71,15 +72,23 @@
         if (line.length === 0 || !line[line.length - 1].equals(q)) line.push(q);
     if (line.length === 0) continue;
     const c = colour[field(run[0], 4)];
-    const layer = line.length === 1
-        ? L.circleMarker(line[0], {radius: 5, stroke: false, fillColor: c, fillOpacity: 1,
-                                   className: 'th-point'})
-        : L.polyline(line, {color: c, weight: 4, opacity: 1, lineCap: 'butt',
-                            className: 'th-route'});
-    layer.on('click', (e) => {
-      L.popup().setLatLng(e.latlng).setContent(describe(nearest(run, e.latlng))).openOn(map);
-    });
-    layer.addTo(map);
+    // A run longer than MAX_PATH positions goes out as consecutive paths sharing their joints:
+    // the browser paints one long path that crosses itself (a day spent near one spot) in
+    // seconds, the same line in pieces in a blink.
+    const pieces = [];
+    if (line.length === 1)
+      pieces.push(L.circleMarker(line[0], {radius: 5, stroke: false, fillColor: c,
+                                           fillOpacity: 1, className: 'th-point'}));
+    for (let a = 0; a + 1 < line.length; a += MAX_PATH - 1)
+      pieces.push(L.polyline(line.slice(a, a + MAX_PATH), {color: c, weight: 4, opacity: 1,
+                                                            lineCap: 'butt',
+                                                            className: 'th-route'}));
+    for (const layer of pieces) {
+      layer.on('click', (e) => {
+        L.popup().setLatLng(e.latlng).setContent(describe(nearest(run, e.latlng))).openOn(map);
+      });
+      layer.addTo(map);
+    }
     for (const q of line) bounds.extend(q);
   }
   if (bounds.isValid())
@@ -148,21 +157,43 @@
       g.fillText(time(tEnd - 1).slice(11, 19) + '  ' + survey.species + units,
                  width - PAD.right, height - 6);
     }
+    // Each pixel column of the plot draws the first, lowest, highest and last value of the
+    // stretches it covers: a day of seconds on a thousand pixels stays a line of a few
+    // thousand points, and no peak is lost between columns.
+    const columns = Math.max(1, Math.ceil(width - PAD.left - PAD.right));
     for (const [list, style] of [[survey.raw, '#9a9a9a'], [survey.smoothed, '#000']]) {
+      const first = new Float64Array(columns).fill(NaN), last = new Float64Array(columns);
+      const least = new Float64Array(columns), most = new Float64Array(columns);
+      for (let i = 0; i < count; ++i) {
+        const v = list[i];
+        if (v === null || !isFinite(v)) continue;
+        const x0 = xOf(field(i, 1)) - PAD.left;
+        const x1 = xOf(i + 1 < count ? field(i + 1, 1) : tEnd) - PAD.left;
+        const c1 = Math.min(columns - 1, Math.max(0, Math.ceil(x1) - 1));
+        for (let c = Math.min(columns - 1, Math.max(0, Math.floor(x0))); c <= c1; ++c) {
+          if (isNaN(first[c])) {
+            first[c] = least[c] = most[c] = v;
+          } else {
+            least[c] = Math.min(least[c], v);
+            most[c] = Math.max(most[c], v);
+          }
+          last[c] = v;
+        }
+      }
       g.strokeStyle = style;
       g.lineWidth = 1.2;
       g.beginPath();
       let drawing = false;
-      for (let i = 0; i < count; ++i) {
-        const v = list[i];
-        if (v === null || !isFinite(v)) {
+      for (let c = 0; c < columns; ++c) {
+        if (isNaN(first[c])) {
           drawing = false;
           continue;
         }
-        const x0 = xOf(field(i, 1)), x1 = xOf(i + 1 < count ? field(i + 1, 1) : tEnd);
-        const y = yOf(v);
-        if (drawing) g.lineTo(x0, y); else g.moveTo(x0, y);
-        g.lineTo(x1, y);
+        const x = PAD.left + c + 0.5;
+        if (drawing) g.lineTo(x, yOf(first[c])); else g.moveTo(x, yOf(first[c]));
+        g.lineTo(x, yOf(least[c]));
+        g.lineTo(x, yOf(most[c]));
+        g.lineTo(x, yOf(last[c]));
         drawing = true;
       }
       g.stroke();
