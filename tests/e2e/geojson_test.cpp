@@ -48,8 +48,7 @@ TEST(GeoJsonInGis, FeaturesGeometriesAndFieldTypesAsGdalReadsThem) {
          survey::log({survey::reading(1, "5"), survey::reading(3, "7.5"), survey::reading(4, "9")}),
          "Feature Count: 2",
          "Geometry: Unknown (any)",
-         {"LINESTRING (-122 37.25,-122.00001 37.25,-122.00002 37.25)",
-          "POINT (-122.00002 37.25)"},
+         {"LINESTRING (-122 37.25,-122.00001 37.25,-122.00002 37.25)", "POINT (-122.00002 37.25)"},
          "a lone point at the end of the track"},
     };
     for (const auto& c : cases) {
