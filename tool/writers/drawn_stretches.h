@@ -25,7 +25,8 @@ struct DrawnStretch {
 std::vector<DrawnStretch> drawn_stretches(const std::vector<ClassifiedSample>& samples);
 
 // Runs of consecutive joined stretches of one class: [begin, end) indices into `drawn`, the
-// unit the web map draws as one path. A stretch not joined to its successor ends its run.
+// unit the web map draws as one line (one path, or pieces of a very long one) and answers a
+// click on. A stretch not joined to its successor ends its run.
 struct StretchRun {
     std::size_t begin, end;
 };
