@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those missing. The groups nest:
 #   tool   what building and running trackhue needs
-#   test   the tool's, and what every test needs (GoogleTest, libpng, xmllint, PROJ, Chromium)
+#   test   the tool's, and what every test needs (GoogleTest, libpng, xmllint, PROJ, Chromium,
+#          its WebDriver and Selenium, GDAL)
 #   ci     the tests', and the clang toolchain for the fuzzers and the format check
 # cmake names the missing packages of a group when configuring fails without them.
 set -euo pipefail
 
-tool=(cmake g++ make)
-test=(libgtest-dev libgmock-dev libpng-dev libxml2-utils proj-bin chromium)
+tool=(cmake g++ make nlohmann-json3-dev libjs-leaflet)
+test=(libgtest-dev libgmock-dev libpng-dev libxml2-utils proj-bin chromium chromium-driver python3-selenium gdal-bin)
 ci=(clang-14 libclang-rt-14-dev clang-format-14)
 
 group="${1:-tool}"

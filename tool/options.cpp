@@ -104,10 +104,23 @@ Options take_options(std::vector<std::string>& args) {
             options.scale_max = v;
         } else if (name == "--svg") {
             options.svg = value.value_or("");
+        } else if (name == "--html") {
+            options.html = value.value_or("");
+        } else if (name == "--geojson") {
+            options.geojson = value.value_or("");
+        } else if (name == "--tiles") {
+            options.tiles = needed();
+        } else if (name == "--tiles-attribution") {
+            options.tiles_attribution = needed();
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
     }
+    // A base map belongs to the web map; without it the option would be silently ignored.
+    if ((options.tiles || options.tiles_attribution) && !options.html)
+        throw Fatal("--tiles and --tiles-attribution draw under the web map: add --html");
+    if (options.tiles_attribution && !options.tiles)
+        throw Fatal("--tiles-attribution=TEXT credits a base map: add --tiles=URL");
     args = std::move(positional);
     return options;
 }
@@ -123,6 +136,13 @@ std::vector<std::string> option_help() {
         "--legend               a folder \"Legend\" naming the range of each colour",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
+        "--html[=FILE]          an interactive web map in one file (default: the KML's name",
+        "                       with .html)",
+        "--tiles=URL            a base map under the web map, e.g.",
+        "                       https://tile.openstreetmap.org/{z}/{x}/{y}.png",
+        "--tiles-attribution=TEXT  the credit the tile server asks for",
+        "--geojson[=FILE]       the stretches as GeoJSON for a GIS (default: the KML's name",
+        "                       with .geojson)",
     };
 }
 

@@ -18,6 +18,10 @@ struct Options {
     std::optional<std::int32_t> time_offset;  // seconds the instrument's clock runs ahead
     std::optional<float> scale_max;           // fixed top of the colour scale
     std::optional<std::string> svg;           // quick-look picture; empty: beside the KML
+    std::optional<std::string> html;          // web map; empty: beside the KML
+    std::optional<std::string> geojson;       // GeoJSON; empty: beside the KML
+    std::optional<std::string> tiles;         // base map tile URL for the web map
+    std::optional<std::string> tiles_attribution;
 };
 
 // Takes the options out of `args`, leaving the positional arguments in order. An unknown

@@ -16,10 +16,12 @@
 #include "tool/smoothing_radius.h"
 #include "tool/tables.h"
 #include "tool/track_time.h"
+#include "tool/writers/geojson.h"
 #include "tool/writers/placemarks.h"
 #include "tool/writers/quicklook_svg.h"
 #include "tool/writers/sample_writer.h"
 #include "tool/writers/styles.h"
+#include "tool/writers/web_map.h"
 
 namespace tool {
 namespace {
@@ -54,6 +56,12 @@ std::string file_name(const std::string& arg, const char* what) {
 std::string output_name(const std::string& track, const std::string& species) {
     const std::string stem = track.size() > 4 ? track.substr(0, track.size() - 4) : "";
     return stem + "_" + species + ".kml";
+}
+
+// A file beside the map: the map's name with its extension (after the last dot) replaced.
+std::string beside_map(const std::string& map, const std::string& extension) {
+    const auto dot = map.find_last_of('.');
+    return (dot == std::string::npos ? map : map.substr(0, dot)) + extension;
 }
 
 }  // namespace
@@ -111,6 +119,18 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         writers.push_back(std::make_unique<QuickLookWriter>(
             options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
             points, species, deg100m, tables->start, console));
+    if (options.html)
+        writers.push_back(std::make_unique<HtmlMapWriter>(
+            options.html->empty() ? beside_map(out_name, ".html") : *options.html, points,
+            tables->start, utc_offset(tables->start, tables->start_instant), species, "",
+            options.tiles
+                ? std::optional<Tiles>({*options.tiles, options.tiles_attribution.value_or("")})
+                : std::nullopt,
+            console));
+    if (options.geojson)
+        writers.push_back(std::make_unique<GeoJsonWriter>(
+            options.geojson->empty() ? beside_map(out_name, ".geojson") : *options.geojson, points,
+            tables->start, utc_offset(tables->start, tables->start_instant), "", console));
     const float maximum = phases.smooth(points, tables->samples, deg100m, options.scale_max,
                                         console, [&](const ClassifiedSample& s) {
                                             for (const auto& writer : writers)

@@ -55,4 +55,19 @@ std::string iso_time(const TrackStart& start, std::int64_t seconds_after) {
     return text;
 }
 
+std::int32_t utc_offset(const TrackStart& start, const std::optional<Instant>& start_instant) {
+    if (!start_instant) return 0;
+    const auto instant = floor<seconds>(*start_instant).time_since_epoch();
+    return static_cast<std::int32_t>((to_time_point(start).time_since_epoch() - instant).count());
+}
+
+std::string iso_time_zoned(const TrackStart& start, std::int64_t seconds_after,
+                           std::int32_t offset) {
+    const std::int32_t minutes_off = (offset < 0 ? -offset : offset) / 60;
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes_off / 60 % 100,
+                  minutes_off % 60);
+    return iso_time(start, seconds_after) + zone;
+}
+
 }  // namespace tool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tool/console.h"
@@ -19,5 +20,13 @@ TrackStart on_instrument_clock(const TrackStart& start, std::int32_t offset, Con
 
 // ISO 8601 date-time, YYYY-MM-DDThh:mm:ss, of `seconds` after the start.
 std::string iso_time(const TrackStart& start, std::int64_t seconds);
+
+// Seconds the track's clock runs ahead of UTC: the start as written less the start as an
+// instant. A track whose times carry no zone has none to give, and its times count as UTC: 0.
+std::int32_t utc_offset(const TrackStart& start, const std::optional<Instant>& start_instant);
+
+// ISO 8601 date-time with its offset, YYYY-MM-DDThh:mm:ss+hh:mm, of `seconds` after the start
+// on a clock `offset` seconds ahead of UTC.
+std::string iso_time_zoned(const TrackStart& start, std::int64_t seconds, std::int32_t offset);
 
 }  // namespace tool

@@ -46,11 +46,36 @@ TEST(Options, BadOptionsAreRefused) {
         {"--scale-max=12ppb", "trailing text"},   {"--time-offset", "a value is needed"},
         {"--time-offset=1:30", "needs HH:MM:SS"}, {"--time-offset=00:60:00", "minutes past 59"},
         {"--time-offset=ten", "not a number"},    {"--time-offset=99999999", "more than a year"},
+        {"--tiles", "a value is needed"},         {"--tiles-attribution=", "an empty value"},
     };
     for (const auto& c : cases) {
         Args args{"a.kml", c.arg, "b.csv", "NO2"};
         EXPECT_THROW(tool::take_options(args), tool::Fatal) << c.arg << ": " << c.why;
     }
+}
+
+TEST(Options, WebOutputsGoBesideTheMapOrWhereToldAndABaseMapNeedsTheWebMap) {
+    Args args{"a.kml",
+              "--html",
+              "--geojson=day.json",
+              "--tiles=https://t/{z}/{x}/{y}.png",
+              "--tiles-attribution=(c) someone",
+              "b.csv",
+              "NO2"};
+    const tool::Options o = tool::take_options(args);
+    EXPECT_EQ(args, (Args{"a.kml", "b.csv", "NO2"}));
+    EXPECT_EQ(o.html, "");
+    EXPECT_EQ(o.geojson, "day.json");
+    EXPECT_EQ(o.tiles, "https://t/{z}/{x}/{y}.png");
+    EXPECT_EQ(o.tiles_attribution, "(c) someone");
+
+    // A base map or its credit with nothing to draw it under would be silently lost.
+    const Args refused[] = {
+        {"a.kml", "--tiles=https://t/{z}/{x}/{y}.png", "--geojson"},
+        {"a.kml", "--html", "--tiles-attribution=(c) someone"},
+    };
+    for (Args bad : refused)
+        EXPECT_THROW(tool::take_options(bad), tool::Fatal) << bad[1] << " " << bad[2];
 }
 
 TEST(Options, ClockOffsetsAreSecondsOrHoursMinutesSeconds) {

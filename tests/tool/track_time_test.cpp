@@ -24,6 +24,29 @@ TEST(TrackTime, ShiftsCarryIntoTheDate) {
         EXPECT_EQ(tool::iso_time(c.start, c.by), c.expected);
 }
 
+TEST(TrackTime, ZonedTimesCarryTheClocksOffsetFromUtc) {
+    using namespace std::chrono;
+    const tool::TrackStart start{2024, 5, 14, 8, 30, 0};
+    const auto instant = [](int hour, int minute) {
+        return tool::Instant{sys_days{2024y / May / 14} + hours{hour} + minutes{minute}};
+    };
+    const struct {
+        std::optional<tool::Instant> start_instant;
+        std::int32_t offset;
+        const char* at_90s;
+        const char* why;
+    } cases[] = {
+        {std::nullopt, 0, "2024-05-14T08:31:30+00:00", "no zone: counted as UTC"},
+        {instant(6, 30), 7200, "2024-05-14T08:31:30+02:00", "two hours ahead of UTC"},
+        {instant(13, 0), -16200, "2024-05-14T08:31:30-04:30", "half hours behind UTC"},
+    };
+    for (const auto& c : cases) {
+        const std::int32_t offset = tool::utc_offset(start, c.start_instant);
+        EXPECT_EQ(offset, c.offset) << c.why;
+        EXPECT_EQ(tool::iso_time_zoned(start, 90, offset), c.at_90s) << c.why;
+    }
+}
+
 TEST(TrackTime, AStartThatIsNoDateIsAFatalError) {
     EXPECT_THROW(tool::shifted({2015, 13, 1, 0, 0, 0}, 5), tool::Fatal);
     EXPECT_THROW(tool::shifted({2015, 2, 30, 0, 0, 0}, 5), tool::Fatal);

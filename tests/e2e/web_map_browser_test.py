@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""The web map as a person uses it: opened from a file in headless Chromium, driven through
+WebDriver. The route must be drawn in the class colours without script errors and without gaps,
+a click on the route must name the stretch under it, and hovering the strip must mark the
+stretch of that moment on the map. Expected samples, times and positions are worked out from
+the fixtures below, not taken from a run.
+
+usage: web_map_browser_test.py TRACKHUE EXAMPLES_DIR WORK_DIR
+Exits 77 (skipped) when Selenium, Chromium or its driver is missing."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SKIP = 77
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    print("skipped: python3-selenium is not installed, the web map was not opened")
+    sys.exit(SKIP)
+
+TRACKHUE, EXAMPLES, WORK = ([os.path.abspath(a) for a in sys.argv[1:4]] if len(sys.argv) == 4
+                            else (None, None, None))
+
+# "#rrggbb" of classes 1 to 10, from the blue-green-red ramp of the map's styles.
+CLASS_COLOURS = ["#0000ff", "#0034cb", "#006798", "#009a65", "#00cd32",
+                 "#00ff00", "#33cc00", "#659a00", "#996600", "#cb3400"]
+
+
+def find_program(*names):
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def track(points):
+    """A legacy track starting 2020-03-01 12:00:00: point n is second n."""
+    lines = ["<kml><Document>", '<Placemark id="20200301-120000">', "<coordinates>"]
+    lines += ["%.5f,45.0,0" % lon for lon in points]
+    lines += ["</coordinates>", "</Placemark></Document></kml>"]
+    return "\n".join(lines) + "\n"
+
+
+def log(readings):
+    """Readings as (second after 12:00:00, value)."""
+    rows = ["Date,Start Time,NO2"]
+    rows += ["03/01/2020,12:%02d:%02d,%s" % (s // 60, s % 60, v) for s, v in readings]
+    return "\n".join(rows) + "\n"
+
+
+def path_points(d):
+    """The vertices of an SVG path Leaflet wrote ("M x yL x y..."), and its number of moves."""
+    return ([(float(x), float(y)) for x, y in re.findall(r"[ML](-?[\d.]+) (-?[\d.]+)", d)],
+            d.count("M"))
+
+
+class WebMapInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="trackhue_webmap_")
+        options = Options()
+        chromium = find_program("chromium", "chromium-browser", "google-chrome")
+        if chromium:
+            options.binary_location = chromium
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--window-size=1200,900", "--hide-scrollbars", "--force-device-scale-factor=1"):
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        cls.driver = webdriver.Chrome(service=Service(find_program("chromedriver")),
+                                      options=options)
+        cls.driver.set_page_load_timeout(60)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def run_tool(self, name, kml, csv, *extra):
+        folder = os.path.join(self.dir, name)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "t.kml"), "w") as f:
+            f.write(kml)
+        with open(os.path.join(folder, "d.csv"), "w") as f:
+            f.write(csv)
+        done = subprocess.run([TRACKHUE, "t.kml", "d.csv", "NO2", "--html", *extra], cwd=folder,
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return os.path.join(folder, "t_NO2.html")
+
+    def open(self, page):
+        self.driver.get_log("browser")  # what earlier pages logged
+        self.driver.get("file://" + page)
+        errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(errors, [], "script errors on the page")
+
+    def routes(self):
+        return [(p.get_attribute("stroke"), path_points(p.get_attribute("d")))
+                for p in self.driver.find_elements(By.CSS_SELECTOR, "path.th-route")]
+
+    def assert_continuous(self):
+        """One path per run, each starting where the one before ended, no lone points."""
+        routes = self.routes()
+        self.assertGreater(len(routes), 0, "no route drawn")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "path.th-point"), [])
+        for (_, (before, moves)), (_, (after, _)) in zip(routes, routes[1:]):
+            self.assertEqual(moves, 1, "a run is drawn in pieces")
+            self.assertEqual(before[-1], after[0], "a gap between two runs")
+        return routes
+
+    def point_on(self, route_index, fraction):
+        """Viewport coordinates of the point `fraction` along the route's path."""
+        return self.driver.execute_script(
+            "const p = document.querySelectorAll('path.th-route')[arguments[0]];"
+            "const q = p.getPointAtLength(p.getTotalLength() * arguments[1]);"
+            "const m = p.getScreenCTM();"
+            "return [m.a * q.x + m.c * q.y + m.e, m.b * q.x + m.d * q.y + m.f];",
+            route_index, fraction)
+
+    def click_at(self, x, y):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(round(x)), int(round(y))).click()
+        actions.perform()
+
+    def popup_text(self):
+        """The text of the popup once it has faded in."""
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_elements(
+            By.CSS_SELECTOR, ".leaflet-popup-content") and d.find_element(
+                By.CSS_SELECTOR, ".leaflet-popup-content").text)
+        return self.driver.find_element(By.CSS_SELECTOR, ".leaflet-popup-content").text
+
+    def hover_strip_at(self, t, t_begin, t_end):
+        """Moves the pointer over the strip at moment t of a survey drawn from t_begin to t_end."""
+        canvas = self.driver.find_element(By.ID, "th-strip")
+        box = self.driver.execute_script(
+            "const b = arguments[0].getBoundingClientRect(); return [b.left, b.top, b.width,"
+            " b.height];", canvas)
+        left, right = 44, 10  # the strip's plotting margins
+        x = box[0] + left + (t - t_begin) / (t_end - t_begin) * (box[2] - left - right)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(round(x)), int(box[1] + box[3] / 2))
+        actions.perform()
+
+    def test_ten_classes_are_drawn_in_their_colours(self):
+        # Readings 0.5 to 9.5 two seconds apart on points 0.01 degrees apart (each smooths only
+        # to itself): samples 1 to 10 in classes 1 to 10 (maximum 9.5), one run each.
+        points = [10.0 + 0.01 * n for n in range(1, 23)]
+        readings = [(1 + 2 * i, "%.1f" % (0.5 + i)) for i in range(11)]
+        self.open(self.run_tool("classes", track(points), log(readings)))
+        colours = [stroke.lower() for stroke, _ in self.assert_continuous()]
+        self.assertEqual(colours, CLASS_COLOURS)
+        legend = self.driver.find_element(By.CSS_SELECTOR, ".th-legend").text
+        # Class 9 holds 0.8 to 0.9 of the maximum 9.5; class 10 the rest (the digits shown may
+        # carry trailing zeros).
+        self.assertRegex(legend, r"7\.60*\s+to\s+8\.550*")
+        self.assertRegex(legend, r"8\.550*\s+and above")
+
+        # Sample 4 (class 4) covers points 7 and 8, 12:00:07 to 12:00:08, raw and smoothed 3.5.
+        self.click_at(*self.point_on(3, 0.25))
+        popup = self.popup_text()
+        self.assertIn("Sample 4", popup)
+        self.assertIn("2020-03-01T12:00:07+00:00", popup)
+        self.assertIn("2020-03-01T12:00:08+00:00", popup)
+        self.assertIn("raw 3.5", popup)
+        self.assertIn("smoothed 3.5", popup)
+
+    def test_one_reading_a_second_draws_a_continuous_route(self):
+        # NAVG 1 at 1 Hz: every stretch is one point. Values 1 (seconds 1-10), 5 (11-20) and
+        # 10 (21-30) on a maximum of 10 give classes 2, 6 and 10 in three runs: points 1-11,
+        # 11-21 and 21-30 (the last stretch has no successor to reach to).
+        points = [10.0 + 0.01 * n for n in range(1, 31)]
+        readings = [(s, 1 if s <= 10 else 5 if s <= 20 else 10) for s in range(1, 32)]
+        self.open(self.run_tool("one_hertz", track(points), log(readings), "1"))
+        routes = self.assert_continuous()
+        self.assertEqual([s.lower() for s, _ in routes],
+                         [CLASS_COLOURS[1], CLASS_COLOURS[5], CLASS_COLOURS[9]])
+        # The runs have equal spacing in x: 10, 10 and 9 steps between points.
+        lengths = [p[-1][0] - p[0][0] for _, (p, _) in routes]
+        self.assertAlmostEqual(lengths[0] / lengths[2], 10 / 9, delta=0.02)
+
+        # A quarter of the way from point 14 to 15 lies on sample 14's stretch (point 14 joined
+        # to 15): the click must find it by position within the run of samples 11 to 20.
+        self.click_at(*self.point_on(1, (14.25 - 11) / 10))
+        popup = self.popup_text()
+        self.assertIn("Sample 14", popup)
+        self.assertIn("2020-03-01T12:00:14+00:00", popup)
+        self.assertIn("raw 5", popup)
+
+        # The strip runs from second 1 to 31; at 25.5 it is sample 25, drawn from point 25 to 26.
+        self.hover_strip_at(25.5, 1, 31)
+        marks = self.driver.find_elements(By.CSS_SELECTOR, "path.th-highlight")
+        self.assertEqual(len(marks), 1, "hovering the strip marks no stretch")
+        self.assertIn("sample 25,", self.driver.find_element(By.ID, "th-readout").text)
+        mark, _ = path_points(marks[0].get_attribute("d"))
+        run, _ = routes[2][1]  # points 21 to 30
+        step = (run[-1][0] - run[0][0]) / 9
+        self.assertAlmostEqual(mark[0][0], run[0][0] + 4 * step, delta=1.5)
+        self.assertAlmostEqual(mark[-1][0], run[0][0] + 5 * step, delta=1.5)
+        # Leaving the strip takes the mark away.
+        ActionChains(self.driver).move_to_element(
+            self.driver.find_element(By.ID, "map")).perform()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "path.th-highlight"), [])
+
+    def test_a_long_run_is_drawn_in_pieces_without_gaps(self):
+        # 1200 readings of one value, one a second: 1199 stretches in one class, a run of 1200
+        # positions, longer than one path may be: the pieces must meet.
+        points = [10.0 + 0.0001 * n for n in range(1, 1201)]
+        readings = [(s, 7) for s in range(1, 1201)]
+        self.open(self.run_tool("long_run", track(points), log(readings), "1"))
+        routes = self.assert_continuous()
+        self.assertGreater(len(routes), 1)
+        self.assertEqual({s.lower() for s, _ in routes}, {CLASS_COLOURS[9]})
+
+    def test_bundled_survey_draws_a_continuous_route(self):
+        folder = os.path.join(self.dir, "bundled")
+        os.makedirs(folder, exist_ok=True)
+        for name in ("survey.kml", "survey.csv"):
+            shutil.copy(os.path.join(EXAMPLES, name), folder)
+        done = subprocess.run([TRACKHUE, "survey.kml", "survey.csv", "NO2", "--html"],
+                              cwd=folder, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.open(os.path.join(folder, "survey_NO2.html"))
+        routes = self.assert_continuous()
+        for stroke, _ in routes:
+            self.assertIn(stroke.lower(), CLASS_COLOURS)
+        # The strip marks a stretch halfway through the hour too.
+        self.hover_strip_at(1800, 1, 3600)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "path.th-highlight")), 1)
+        ActionChains(self.driver).move_to_element(
+            self.driver.find_element(By.ID, "map")).perform()
+        os.makedirs(WORK, exist_ok=True)
+        self.assertTrue(self.driver.save_screenshot(os.path.join(WORK, "survey_webmap.png")))
+
+
+if __name__ == "__main__":
+    if TRACKHUE is None:
+        print(__doc__)
+        sys.exit(2)
+    if not find_program("chromedriver") or not find_program("chromium", "chromium-browser",
+                                                            "google-chrome"):
+        print("skipped: Chromium or chromium-driver is not installed, the web map was not opened")
+        sys.exit(SKIP)
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,0 +1,82 @@
+// The route as the web outputs draw it: each stretch reaching to the next one's first point
+// when that is the next track point, runs of joined stretches of one class, and the colours
+// and ranges they are shown in.
+#include "tool/writers/drawn_stretches.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct Stretch {
+    std::int32_t first, last;
+    int colour_class;
+};
+
+std::vector<tool::ClassifiedSample> samples(const std::vector<Stretch>& stretches) {
+    std::vector<tool::ClassifiedSample> list;
+    std::int32_t n = 0;
+    for (const Stretch& s : stretches)
+        list.push_back({++n, 1.0f, 1.0f, s.colour_class, s.first, s.last});
+    return list;
+}
+
+TEST(DrawnStretches, ReachTheNextStretchAndRunWhileJoinedInOneClass) {
+    using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+    const struct {
+        std::vector<Stretch> stretches;
+        std::vector<std::int32_t> ends;
+        Runs runs;
+        const char* why;
+    } cases[] = {
+        {{{1, 2, 4}, {3, 4, 4}}, {3, 4}, {{0, 2}}, "two-point stretches back to back: one path"},
+        {{{1, 1, 2}, {2, 2, 2}, {3, 3, 6}},
+         {2, 3, 3},
+         {{0, 2}, {2, 3}},
+         "one reading a second: each point reaches the next, the class change ends the run"},
+        {{{1, 2, 1}, {5, 6, 1}}, {2, 6}, {{0, 1}, {1, 2}}, "a gap in the track is never bridged"},
+        {{{1, 2, 3}, {3, 4, 4}}, {3, 4}, {{0, 1}, {1, 2}}, "another class still shares the joint"},
+        {{{7, 7, 5}}, {7}, {{0, 1}}, "a lone reading of one point stays a point"},
+        {{}, {}, {}, "nothing drawn"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<tool::DrawnStretch> drawn = tool::drawn_stretches(samples(c.stretches));
+        std::vector<std::int32_t> ends;
+        for (const auto& d : drawn)
+            ends.push_back(d.end);
+        EXPECT_EQ(ends, c.ends) << c.why;
+        Runs runs;
+        for (const auto& r : tool::class_runs(drawn))
+            runs.emplace_back(r.begin, r.end);
+        EXPECT_EQ(runs, c.runs) << c.why;
+    }
+}
+
+TEST(DrawnStretches, PointsWithoutAPositionAreLeftOut) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double lon[] = {0, 10.0, nan, 10.2, 10.3};
+    const double lat[] = {0, 45.0, 45.0, std::numeric_limits<double>::infinity(), 45.0};
+    for (int k = 1; k <= 4; ++k) {
+        p.xlon[k] = lon[k];
+        p.ylat[k] = lat[k];
+    }
+    p.point_count = 4;
+    EXPECT_EQ(tool::drawable_points(p, 1, 4), (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(tool::drawable_points(p, 2, 3), (std::vector<std::int32_t>{}));
+}
+
+TEST(DrawnStretches, ColoursAreTheStylesInLowerCaseAndRangesCarryNoSpecies) {
+    // The ramp's two ends, blue for class 1 and red for class 10 (as in the KML styles).
+    EXPECT_EQ(tool::class_colour(1), "#0000ff");
+    EXPECT_EQ(tool::class_colour(6), "#00ff00");
+    EXPECT_EQ(tool::class_colour(10), "#cb3400");
+    EXPECT_THAT(tool::class_bounds(1, 10.0f), ::testing::MatchesRegex("0(\\.0*)? to 1(\\.0*)?"));
+    EXPECT_THAT(tool::class_bounds(10, 20.0f), ::testing::MatchesRegex("18(\\.0*)? and above"));
+}
+
+}  // namespace

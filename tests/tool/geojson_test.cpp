@@ -1,0 +1,72 @@
+// The GeoJSON of a small route: one feature per stretch, lines where a stretch reaches the
+// next, points where it cannot, and properties a GIS types correctly (reals with a decimal
+// point, null where a value is not a number).
+#include "tool/writers/geojson.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+TEST(GeoJson, OneFeaturePerStretchWithItsTimesValuesAndColour) {
+    // Points 1-5 along 45 N; sample 1 on points 1-2 reaches point 3, where sample 2 begins;
+    // sample 2 ends at 3 and the next stretch begins at 5 (point 4 has no reading), so it is a
+    // lone point, as is sample 4 on point 5.
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    for (int k = 1; k <= 5; ++k) {
+        p.xlon[k] = 10.0 + 0.1 * k;
+        p.ylat[k] = 45.0;
+    }
+    p.xlon[1] = 10.123456789;  // rounded to 1e-7 degrees
+    p.point_count = 5;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<tool::ClassifiedSample> samples = {
+        {1, 5.0f, 5.1f, 4, 1, 2},
+        {2, nan, inf, 10, 3, 3},
+        {4, 0.25f, 0.25f, 1, 5, 5},
+    };
+    const tool::TrackStart start{2015, 6, 24, 10, 30, 0};
+    const std::string text = tool::geojson_text({p, samples, start, 3600, "ppb", 9.5f});
+
+    // Reals keep their decimal point, so a GIS does not take a column of 5s for integers.
+    EXPECT_NE(text.find("\"raw\":5.0,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"smoothed\":5.1,"), std::string::npos) << text;
+
+    const json doc = json::parse(text);
+    EXPECT_EQ(doc["type"], "FeatureCollection");
+    const json& f = doc["features"];
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0]["type"], "Feature");
+    EXPECT_EQ(f[0]["geometry"],
+              json::parse(R"({"type":"LineString","coordinates":[[10.1234568,45.0],[10.2,45.0],
+                              [10.3,45.0]]})"));
+    EXPECT_EQ(f[1]["geometry"], json::parse(R"({"type":"Point","coordinates":[10.3,45.0]})"));
+    EXPECT_EQ(f[2]["geometry"], json::parse(R"({"type":"Point","coordinates":[10.5,45.0]})"));
+
+    EXPECT_EQ(f[0]["properties"], json::parse(R"({"sample":1,
+        "begin":"2015-06-24T10:30:01+01:00","end":"2015-06-24T10:30:02+01:00",
+        "raw":5.0,"smoothed":5.1,"class":4,"colour":"#009a65","units":"ppb"})"));
+    EXPECT_EQ(f[1]["properties"]["raw"], nullptr);
+    EXPECT_EQ(f[1]["properties"]["smoothed"], nullptr);
+    EXPECT_EQ(f[1]["properties"]["colour"], "#cb3400");
+    EXPECT_EQ(f[2]["properties"]["sample"], 4);
+    EXPECT_EQ(f[2]["properties"]["begin"], "2015-06-24T10:30:05+01:00");
+    EXPECT_EQ(f[2]["properties"]["raw"], 0.25);
+}
+
+TEST(GeoJson, NothingDrawnIsAnEmptyCollection) {
+    const auto tables = std::make_unique<tool::Tables>();
+    const std::vector<tool::ClassifiedSample> none;
+    const json doc =
+        json::parse(tool::geojson_text({tables->points, none, tables->start, 0, "", 1.0f}));
+    EXPECT_EQ(doc, json::parse(R"({"type":"FeatureCollection","features":[]})"));
+}
+
+}  // namespace

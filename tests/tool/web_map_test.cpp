@@ -1,0 +1,56 @@
+// The web map's page as a file: self-contained (nothing fetched when it opens), and text from
+// the user (species, units, the tile credit) unable to end the page's scripts early or reach
+// its markup. What the page draws is tested in the browser (tests/e2e).
+#include "tool/writers/web_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "survey.h"
+
+namespace {
+
+TEST(WebMapPage, CarriesEverythingAndKeepsUserTextInert) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    p.xlon[1] = 4.41;
+    p.ylat[1] = 51.21;
+    p.xlon[2] = 4.42;
+    p.ylat[2] = 51.21;
+    p.point_count = 2;
+    const std::vector<tool::ClassifiedSample> samples = {{1, 5.0f, 5.0f, 10, 1, 2}};
+    const tool::TrackStart start{2024, 5, 14, 8, 30, 0};
+    const std::string hostile = "</script><b>&";
+    const std::string page =
+        tool::web_map_html({p, samples, start, 0, hostile, 5.0f}, "NO2" + hostile,
+                           tool::Tiles{"https://t/{z}/{x}/{y}.png", hostile});
+
+    // Three scripts (the survey, Leaflet, the map's own): no other end tag may stand in it.
+    EXPECT_EQ(survey::count_of(page, "</script>"), 3);
+    EXPECT_EQ(survey::count_of(page, "<script"), 3);
+    EXPECT_NE(page.find("<title>NO2&lt;/script&gt;&lt;b&gt;&amp; survey 2024-05-14</title>"),
+              std::string::npos);
+    // Nothing loaded from elsewhere: the markup around the inlined scripts and styles names no
+    // script or style file and no image.
+    std::string markup;
+    for (std::size_t at = 0; at < page.size();) {
+        const std::size_t open = std::min(page.find("<script", at), page.find("<style", at));
+        markup += page.substr(at, open - at);
+        if (open == std::string::npos) break;
+        const bool script = page.compare(open, 7, "<script") == 0;
+        const std::size_t close = page.find(script ? "</script>" : "</style>", open);
+        ASSERT_NE(close, std::string::npos);
+        markup += page.substr(open, page.find('>', open) - open + 1);
+        at = close;
+    }
+    EXPECT_NE(markup.find("<div id=\"map\">"), std::string::npos) << markup;
+    for (const char* fetch : {"src=", "href=", "<link", "<img"})
+        EXPECT_EQ(markup.find(fetch), std::string::npos) << fetch << " in\n" << markup;
+    // The tile URL is data for the script, its credit too, with "<" written as \u003c.
+    EXPECT_NE(page.find("\"tiles\":\"https://t/{z}/{x}/{y}.png\""), std::string::npos);
+    EXPECT_NE(page.find("\"attribution\":\"\\u003c/script>\\u003cb>&\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Joining stretches into a continuous route, and the one place the web outputs take their
+// colours and class ranges from.
+#include "tool/writers/drawn_stretches.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "tool/output_file.h"
+#include "tool/writers/legend.h"
+#include "tool/writers/quicklook_svg.h"
+
+namespace tool {
+
+std::vector<DrawnStretch> drawn_stretches(const std::vector<ClassifiedSample>& samples) {
+    std::vector<DrawnStretch> drawn;
+    drawn.reserve(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const ClassifiedSample& s = samples[i];
+        const bool joined = i + 1 < samples.size() && samples[i + 1].first == s.last + 1;
+        drawn.push_back({s, joined ? s.last + 1 : s.last});
+    }
+    return drawn;
+}
+
+std::vector<StretchRun> class_runs(const std::vector<DrawnStretch>& drawn) {
+    std::vector<StretchRun> runs;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const bool last = i + 1 == drawn.size();
+        const bool joined = drawn[i].end > drawn[i].s.last;
+        if (last || !joined || drawn[i + 1].s.colour_class != drawn[i].s.colour_class) {
+            runs.push_back({begin, i + 1});
+            begin = i + 1;
+        }
+    }
+    return runs;
+}
+
+std::string class_colour(int k) {
+    std::string colour = svg_colour(k);
+    for (char& c : colour)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return colour;
+}
+
+std::string class_bounds(int k, float scale) {
+    // The legend's range, without the species it is named by there.
+    const std::string range = class_range("", k, scale);
+    return range.substr(range.find_first_not_of(' '));
+}
+
+std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_t first,
+                                          std::int32_t end) {
+    std::vector<std::int32_t> kept;
+    for (std::int32_t k = first; k <= end; ++k)
+        if (std::isfinite(points.xlon[k]) && std::isfinite(points.ylat[k])) kept.push_back(k);
+    return kept;
+}
+
+void RouteWriter::finish(float scale) {
+    console_.say(what_, ": ", file_);
+    OutputFile file;
+    file.create(file_);
+    file.buffer() += text({points_, samples_, start_, utc_offset_, units_, scale});
+    file.close();
+}
+
+}  // namespace tool

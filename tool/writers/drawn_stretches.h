@@ -1,0 +1,88 @@
+// The route as the web map and the GeoJSON draw it: each sample's stretch of track, carried on
+// to the next stretch's first point when that is the next track point, so the drawn route has
+// no gaps between readings (with a reading every second a stretch is a single point, and a
+// line needs two). Also the class colours and ranges both outputs show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tool/console.h"
+#include "tool/smoothing.h"
+#include "tool/tables.h"
+#include "tool/writers/sample_writer.h"
+
+namespace tool {
+
+struct DrawnStretch {
+    ClassifiedSample s;
+    std::int32_t end;  // last point drawn: s.last, or s.last + 1 when joined to the next stretch
+};
+
+// The stretches of `samples` (in sample order) with their drawn ends.
+std::vector<DrawnStretch> drawn_stretches(const std::vector<ClassifiedSample>& samples);
+
+// Runs of consecutive joined stretches of one class: [begin, end) indices into `drawn`, the
+// unit the web map draws as one line (one path, or pieces of a very long one) and answers a
+// click on. A stretch not joined to its successor ends its run.
+struct StretchRun {
+    std::size_t begin, end;
+};
+std::vector<StretchRun> class_runs(const std::vector<DrawnStretch>& drawn);
+
+// "#rrggbb" of colour class k, the colour of the KML style.
+std::string class_colour(int k);
+
+// "2.4 to 4.8" or "21.6 and above": the smoothed values of class k on a scale topped at `scale`.
+std::string class_bounds(int k, float scale);
+
+// The positions of points first..end with finite longitude and latitude: a point the track
+// could not place is left out of the drawing rather than drawn at a made-up position.
+std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_t first,
+                                          std::int32_t end);
+
+// What a writer of the whole route draws from.
+struct SurveyRoute {
+    const TrackPoints& points;
+    const std::vector<ClassifiedSample>& samples;  // in sample order
+    const TrackStart& start;
+    std::int32_t utc_offset;  // seconds the track's clock runs ahead of UTC
+    std::string units;        // of the concentrations; may be empty
+    float scale;              // top of the colour scale
+};
+
+// Gathers the samples and, once the scale is known, writes the route to one file with a
+// console line naming it ("<what>: <file>").
+class RouteWriter : public SampleWriter {
+  public:
+    RouteWriter(std::string what, std::string file, const TrackPoints& points,
+                const TrackStart& start, std::int32_t utc_offset, std::string units,
+                Console& console)
+        : what_(std::move(what)),
+          file_(std::move(file)),
+          points_(points),
+          start_(start),
+          utc_offset_(utc_offset),
+          units_(std::move(units)),
+          console_(console) {}
+    void sample(const ClassifiedSample& s) override { samples_.push_back(s); }
+    void finish(float scale) override;
+
+  protected:
+    // The file's whole text.
+    virtual std::string text(const SurveyRoute& route) const = 0;
+
+  private:
+    std::string what_;
+    std::string file_;
+    const TrackPoints& points_;
+    const TrackStart& start_;
+    std::int32_t utc_offset_;
+    std::string units_;
+    Console& console_;
+    std::vector<ClassifiedSample> samples_;
+};
+
+}  // namespace tool

@@ -1,0 +1,74 @@
+// The GeoJSON writer. Concentrations go out as the shortest decimal that reads back to the
+// same single-precision value (5.1, not 5.099999904632568), positions rounded to 1e-7 degrees
+// (about a centimetre, the precision GPS loggers write); a value that is not a number is null.
+#include "tool/writers/geojson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "tool/track_time.h"
+
+namespace tool {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A concentration as a JSON real: null when it is not finite. Written through a double holding
+// the float's shortest decimal, which the dump then repeats; integral values keep their ".0".
+Json concentration(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
+double degrees(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.7f", value);
+    return std::strtod(text, nullptr);
+}
+
+Json geometry(const TrackPoints& points, const DrawnStretch& d) {
+    const std::vector<std::int32_t> kept = drawable_points(points, d.s.first, d.end);
+    if (kept.empty()) return nullptr;
+    auto position = [&](std::int32_t k) {
+        return Json::array({degrees(points.xlon[k]), degrees(points.ylat[k])});
+    };
+    if (kept.size() == 1) return Json{{"type", "Point"}, {"coordinates", position(kept.front())}};
+    Json line = Json::array();
+    for (const std::int32_t k : kept)
+        line.push_back(position(k));
+    return Json{{"type", "LineString"}, {"coordinates", std::move(line)}};
+}
+
+}  // namespace
+
+std::string geojson_text(const SurveyRoute& route) {
+    std::string text = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+    const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const ClassifiedSample& s = drawn[i].s;
+        Json properties = {
+            {"sample", s.sample},
+            {"begin", iso_time_zoned(route.start, s.first, route.utc_offset)},
+            {"end", iso_time_zoned(route.start, s.last, route.utc_offset)},
+            {"raw", concentration(s.conc)},
+            {"smoothed", concentration(s.smoothed)},
+            {"class", s.colour_class},
+            {"colour", class_colour(s.colour_class)},
+            {"units", route.units},
+        };
+        const Json feature = {{"type", "Feature"},
+                              {"geometry", geometry(route.points, drawn[i])},
+                              {"properties", std::move(properties)}};
+        text += feature.dump();
+        text += i + 1 < drawn.size() ? ",\n" : "\n";
+    }
+    return text + "]}\n";
+}
+
+}  // namespace tool

@@ -1,0 +1,124 @@
+// The web map's page. The survey travels as one JSON block the script decodes: per stretch its
+// sample, first and last second, number of positions and class; the values as the shortest
+// decimals of their single-precision numbers; positions in 1e-7 degrees, each as the difference
+// to the one before, so a day of one point a second stays a few megabytes.
+#include "tool/writers/web_map.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "tool/track_time.h"
+#include "tool/writers/legend.h"
+#include "tool/writers/web_map_assets.h"
+
+namespace tool {
+namespace {
+
+// A JSON string safe inside a <script> element: no "<" to end it early.
+std::string script_string(const std::string& text) {
+    const std::string json =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string safe;
+    for (char c : json)
+        safe += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    return safe;
+}
+
+void append_integer(std::string& out, std::int64_t v) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    out += ',';
+}
+
+void append_value(std::string& out, float v) {
+    if (std::isfinite(v)) {
+        char text[32];
+        out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    } else {
+        out += "null";
+    }
+    out += ',';
+}
+
+// The list's closing bracket in place of its last comma.
+void close_list(std::string& out) {
+    if (out.back() == ',') out.pop_back();
+    out += ']';
+}
+
+std::string survey_json(const SurveyRoute& route, const std::string& species,
+                        const std::optional<Tiles>& tiles) {
+    const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
+    std::string stretches = "[", raw = "[", smoothed = "[", positions = "[", runs = "[";
+    std::int64_t lon = 0, lat = 0;
+    for (const DrawnStretch& d : drawn) {
+        const std::vector<std::int32_t> kept = drawable_points(route.points, d.s.first, d.end);
+        append_integer(stretches, d.s.sample);
+        append_integer(stretches, d.s.first);
+        append_integer(stretches, d.s.last);
+        append_integer(stretches, static_cast<std::int64_t>(kept.size()));
+        append_integer(stretches, d.s.colour_class);
+        append_value(raw, d.s.conc);
+        append_value(smoothed, d.s.smoothed);
+        for (const std::int32_t k : kept) {
+            const auto x = static_cast<std::int64_t>(std::llround(route.points.xlon[k] * 1e7));
+            const auto y = static_cast<std::int64_t>(std::llround(route.points.ylat[k] * 1e7));
+            append_integer(positions, x - lon);
+            append_integer(positions, y - lat);
+            lon = x;
+            lat = y;
+        }
+    }
+    for (const StretchRun& run : class_runs(drawn)) {
+        append_integer(runs, static_cast<std::int64_t>(run.begin));
+        append_integer(runs, static_cast<std::int64_t>(run.end));
+    }
+    for (std::string* list : {&stretches, &raw, &smoothed, &positions, &runs})
+        close_list(*list);
+
+    std::string legend = "[";
+    for (int k = 10; k >= 1; --k)
+        legend += "{\"class\":" + std::to_string(k) +
+                  ",\"colour\":" + script_string(class_colour(k)) +
+                  ",\"range\":" + script_string(class_bounds(k, route.scale)) + "},";
+    close_list(legend);
+
+    return "{\"species\":" + script_string(species) + ",\"units\":" + script_string(route.units) +
+           ",\"start\":" + script_string(iso_time(route.start, 0)) + ",\"offset\":" +
+           script_string(iso_time_zoned(route.start, 0, route.utc_offset).substr(19)) +
+           ",\"tiles\":" + (tiles ? script_string(tiles->url) : std::string("null")) +
+           ",\"attribution\":" + script_string(tiles ? tiles->attribution : "") +
+           ",\"legend\":" + legend + ",\n\"stretches\":" + stretches + ",\n\"raw\":" + raw +
+           ",\n\"smoothed\":" + smoothed + ",\n\"runs\":" + runs + ",\n\"positions\":" + positions +
+           "}";
+}
+
+}  // namespace
+
+std::string web_map_html(const SurveyRoute& route, const std::string& species,
+                         const std::optional<Tiles>& tiles) {
+    std::string page;
+    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    page += "<title>" + xml_escaped(species) + " survey " + iso_time(route.start, 0).substr(0, 10) +
+            "</title>\n";
+    page += "<style>\n";
+    page += web_assets::leaflet_css;
+    page += "\n</style>\n<style>\n";
+    page += web_assets::web_map_css;
+    page += "</style>\n</head>\n<body>\n<div id=\"map\"></div>\n";
+    page +=
+        "<div id=\"strip\"><canvas id=\"th-strip\"></canvas><div id=\"th-cursor\"></div>"
+        "<div id=\"th-readout\"></div></div>\n";
+    page += "<script type=\"application/json\" id=\"th-survey\">\n";
+    page += survey_json(route, species, tiles);
+    page += "\n</script>\n<script>\n";
+    page += web_assets::leaflet_js;
+    page += "\n</script>\n<script>\n";
+    page += web_assets::web_map_js;
+    page += "</script>\n</body>\n</html>\n";
+    return page;
+}
+
+}  // namespace tool
