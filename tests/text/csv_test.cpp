@@ -81,11 +81,11 @@ TEST(CsvReader, RefusesWhatPassesALimitNamingItsLine) {
         {"a quoted cell too long", "\"" + std::string(64 * 1024 + 1, 'x') + "\"",
          "a cell longer than 64 KiB", 1},
         {"a line of a million empty quoted cells", many_cells, "more than 4096 columns", 2},
-        {"a line past 16 MiB of short cells",
+        {"a line past 16 MiB in 2200 cells of 8000 bytes, each within its limits",
          [] {
              std::string s;
-             for (int i = 0; i < 9 * 1024 * 1024; ++i)
-                 s += "1,";
+             for (int i = 0; i < 2200; ++i)
+                 s += std::string(8000, '1') + ",";
              return s;
          }(),
          "a line longer than 16 MiB", 1},
@@ -94,9 +94,7 @@ TEST(CsvReader, RefusesWhatPassesALimitNamingItsLine) {
     };
     for (const Case& c : cases) {
         try {
-            // The column limit is checked before the line limit can stop a line of short cells,
-            // so the long line here has few columns in a tab file.
-            read_all(c.text, c.problem.find("16 MiB") != std::string::npos ? '\t' : ',');
+            read_all(c.text, ',');
             ADD_FAILURE() << c.why << ": no error";
         } catch (const text::CsvError& e) {
             EXPECT_EQ(std::string(e.what()), c.problem) << c.why;

@@ -101,9 +101,9 @@ TEST(TimeForms, ReadsEpochSecondsAndMilliseconds) {
         {"1595671445", 1595671445 * kS},
         {"1595671445.5", 1595671445 * kS + 500'000'000},
         {"1595671445250", 1595671445 * kS + 250'000'000},
-        {"1595671445250.5", 1595671445 * kS + 250'000'500},
-        {"159567144", std::nullopt},    // 9 digits: neither
-        {"15956714452", std::nullopt},  // 11 digits
+        {"1595671445250.5", 1595671445 * kS + 250'500'000},  // half a millisecond
+        {"159567144", std::nullopt},                         // 9 digits: neither
+        {"15956714452", std::nullopt},                       // 11 digits
         {"1595671445x", std::nullopt},
         {"1595671445.", std::nullopt},
     };
