@@ -273,6 +273,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
             read_legacy_log(request_.file, request_.species, request_.navg, start, samples,
                             console);
         } catch (const Stop& stop) {
+            if (legacy_run(request_)) throw Stop(stop.what());
             throw Stop(stop.what(), stop.diagnosis + text_diagnosis_);
         }
         return;
@@ -370,44 +371,23 @@ void ModernLogReader::place_samples(const TrackStart& start,
 void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoints& points,
                                    Console& console) {
     if (unusable_) return;
-    std::vector<std::int32_t> points_of(static_cast<std::size_t>(samples.sample_count) + 2, 0);
-    for (std::int32_t n = 1; n <= points.point_count; ++n) {
-        const std::int32_t k = points.sample_of_point[n];
-        if (k >= 1 && k <= samples.sample_count) ++points_of[k];
-    }
-    auto sample_fate = [&](std::int32_t k) {
-        if (k > samples.sample_count) return Fate::incomplete;
-        if (points_of[k] > 0) return Fate::used;
-        const float s = samples.start_second[k];
-        if (!(s > 0)) return Fate::before;
-        if (s > static_cast<float>(points.point_count)) return Fate::after;
-        if (k == samples.sample_count) return Fate::last_sample;
-        return Fate::empty_stretch;
-    };
-    constexpr int kFates = 8;
-    std::int64_t readings[kFates] = {}, sample_counts[kFates] = {};
+    const SampleFates sample_fates(samples, points);
+    FateCounts counts;
+    counts.rows = static_cast<std::int64_t>(readings_.size());
+    counts.sample_count = samples.sample_count;
     const Reading* first_outside = nullptr;
     for (const Reading& r : readings_) {
-        const Fate f = r.fate == Fate::used ? sample_fate(r.sample) : r.fate;
-        ++readings[static_cast<int>(f)];
+        const Fate f = r.fate == Fate::used ? sample_fates.of(r.sample) : r.fate;
+        ++counts.readings[static_cast<int>(f)];
         if ((f == Fate::before || f == Fate::after) && first_outside == nullptr) first_outside = &r;
     }
     for (std::int32_t k = 1; k <= samples.sample_count; ++k)
-        ++sample_counts[static_cast<int>(sample_fate(k))];
-    static const char* const kNames[kFates] = {"used",
-                                               "unreadable value",
-                                               "abnormal",
-                                               "before the track",
-                                               "after or past its end",
-                                               "several in one second (empty stretch)",
-                                               "the last sample (no window)",
-                                               "an incomplete last group"};
-    const auto total = static_cast<std::int64_t>(readings_.size());
-    console.say("readings read:", total, Word{"in"}, samples.sample_count, Word{"samples"});
-    for (int f = 0; f < kFates; ++f)
-        if (readings[f] > 0 || f == 0)
-            console.say(" ", kNames[f], ":", readings[f], Word{"readings,"}, sample_counts[f],
-                        Word{"samples"});
+        ++counts.samples[static_cast<int>(sample_fates.of(k))];
+    for (const std::string& line : fate_lines(counts))
+        console.say(line);
+    const std::int64_t total = counts.rows;
+    const auto& readings = counts.readings;
+    const auto& sample_counts = counts.samples;
 
     const std::int64_t outside =
         readings[static_cast<int>(Fate::before)] + readings[static_cast<int>(Fate::after)];
