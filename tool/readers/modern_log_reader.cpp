@@ -81,11 +81,11 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
         return c >= 0 && c < static_cast<int>(cells.size()) ? std::string_view(cells[c])
                                                             : std::string_view{};
     };
-    const std::string where = request_.file + ", line " + std::to_string(line) + ": ";
+    const auto where = [&] { return request_.file + ", line " + std::to_string(line) + ": "; };
     if (tc.kind == TimeKind::epoch) {
         const auto ns = read_epoch(cell(tc.time));
         if (!ns)
-            throw Fatal(where + "\"" + std::string(cell(tc.time)) +
+            throw Fatal(where() + "\"" + std::string(cell(tc.time)) +
                         "\" in the epoch column is no Unix time of 10 digits (seconds) or 13 "
                         "(milliseconds); name the time column with --time-column=TITLE");
         r.month_first = r.day_first = *ns;
@@ -95,14 +95,14 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
     if (t && tc.kind == TimeKind::date_and_time) {
         const auto d = read_time_text(cell(tc.date));
         if (!d || !d->has_date)
-            throw Fatal(where + "the date \"" + std::string(cell(tc.date)) +
+            throw Fatal(where() + "the date \"" + std::string(cell(tc.date)) +
                         "\" is none of the accepted forms");
         t = joined(*d, *t);
     }
     const bool fits =
         t && t->has_time && (tc.kind == TimeKind::time_of_day ? !t->has_date : t->has_date);
     if (!fits)
-        throw Fatal(where + "the time \"" + std::string(cell(tc.time)) +
+        throw Fatal(where() + "the time \"" + std::string(cell(tc.time)) +
                     "\" is not of the form of the first row's; name the columns with "
                     "--time-column=TITLE and --date-column=TITLE");
     if (tc.instants && !t->offset_ns) t->offset_ns = 0;
@@ -116,9 +116,10 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
         any_above_12_second_ = any_above_12_second_ || t->second > 12;
         open_and_unequal_ = open_and_unequal_ || t->first != t->second;
     }
-    const auto mdy = time_of(*t, DateOrder::mdy), dmy = time_of(*t, DateOrder::dmy);
+    const auto mdy = time_of(*t, DateOrder::mdy);
+    const auto dmy = t->order_open ? time_of(*t, DateOrder::dmy) : mdy;
     if (!mdy && !dmy)
-        throw Fatal(where + "the date of \"" + std::string(cell(tc.time)) + "\" does not exist");
+        throw Fatal(where() + "the date of \"" + std::string(cell(tc.time)) + "\" does not exist");
     r.month_first = mdy.value_or(kNoTime);
     r.day_first = dmy.value_or(kNoTime);
 }
