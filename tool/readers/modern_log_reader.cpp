@@ -318,7 +318,15 @@ void ModernLogReader::place_samples(const TrackStart& start,
     for (Reading& r : readings_) {
         std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.month_first;
         if (of_day) {
-            if (previous_of_day && t < *previous_of_day - kDay / 2) day += kDay;
+            if (previous_of_day && t < *previous_of_day - kDay / 2) {
+                day += kDay;
+                // A track covers one day: a log of times of day that crosses midnight a few
+                // hundred times is no survey of it.
+                if (day > 400 * kDay)
+                    throw Fatal(request_.file + ", line " + std::to_string(r.line) +
+                                ": the times of day cross midnight more than 400 times; give the "
+                                "date with --date-column=TITLE");
+            }
             previous_of_day = t;
             t += midnight + day;
         }
