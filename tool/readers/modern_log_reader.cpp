@@ -178,6 +178,8 @@ void ModernLogReader::read_rows(Console& console) {
     }
     instants_ = layout.time.instants;
 
+    // Room for a reading a line, so that a full day's log is not copied as the list grows.
+    readings_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     text::CsvReader reader(text, layout.delimiter);
     text::CsvRecord record;
     try {
