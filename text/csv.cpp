@@ -14,7 +14,10 @@ std::string_view without_bom(std::string_view text) {
 }
 
 CsvReader::CsvReader(std::string_view text, char delimiter)
-    : text_(without_bom(text)), delimiter_(delimiter) {}
+    : text_(without_bom(text)), delimiter_(delimiter) {
+    ends_[static_cast<unsigned char>(delimiter)] = true;
+    ends_['\n'] = ends_['\r'] = true;
+}
 
 namespace {
 
@@ -81,8 +84,8 @@ bool CsvReader::next(CsvRecord& record) {
             }
             // A bare cell, or what follows a closing quote before the delimiter.
             std::size_t end = pos_;
-            while (end < size && text_[end] != delimiter_ && text_[end] != '\n' &&
-                   text_[end] != '\r' && end - pos_ <= kCsvFieldLimit)
+            const std::size_t stop = std::min(size, pos_ + kCsvFieldLimit + 1);
+            while (end < stop && !ends_[static_cast<unsigned char>(text_[end])])
                 ++end;
             cell.append(text_.data() + pos_, end - pos_);
             pos_ = end;

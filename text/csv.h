@@ -4,6 +4,7 @@
 // all (one endless line, a quote that never closes) from filling the memory.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -42,6 +43,7 @@ class CsvReader {
     std::size_t pos_ = 0;
     std::int64_t line_ = 1;
     char delimiter_;
+    std::array<bool, 256> ends_{};  // the bytes that end a bare cell
 };
 
 // The text without a leading UTF-8 byte-order mark.

@@ -39,10 +39,13 @@ bool digit(char c) {
 
 // `n` digits at s[at], as a number; nullopt when any is no digit.
 std::optional<std::uint32_t> digits(std::string_view s, std::size_t at, std::size_t n) {
-    if (at + n > s.size()) return std::nullopt;
+    if (at + n > s.size() || n > 9) return std::nullopt;
     std::uint32_t v = 0;
-    const auto [ptr, ec] = std::from_chars(s.data() + at, s.data() + at + n, v);
-    if (ec != std::errc() || ptr != s.data() + at + n) return std::nullopt;
+    for (std::size_t i = at; i < at + n; ++i) {
+        const auto d = static_cast<std::uint32_t>(s[i] - '0');
+        if (d > 9) return std::nullopt;
+        v = v * 10 + d;
+    }
     return v;
 }
 

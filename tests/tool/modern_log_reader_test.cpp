@@ -141,6 +141,16 @@ TEST_F(ModernLog, ReadsEachDialectAndTimeForm) {
         (Samples{{1, 1}}));
 }
 
+TEST_F(ModernLog, TwoMatchingColumnsGiveTheFirstAndSaySo) {
+    const Read r = read(request("Time,NO2 (ppb),NO2 [ppm]\n2020-07-25 10:00:05,12,0.012\n"));
+    EXPECT_EQ(r.samples, (Samples{{5, 12}}));
+    EXPECT_NE(r.console.find(" species NO2 names 2 columns; the first is used: NO2 (ppb)\r\n"),
+              std::string::npos)
+        << r.console;
+    // An exact title goes before one that matches only in another case.
+    EXPECT_EQ(read(request("Time,no2,NO2\n2020-07-25 10:00:05,1,2\n")).samples, (Samples{{5, 2}}));
+}
+
 TEST_F(ModernLog, ReadsEveryFormToTheSamplesOfTheLegacyForm) {
     const std::string legacy =
         "Date,Start Time,NO2,Instrument Errors\n"

@@ -39,6 +39,18 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+// Whether `text` holds `word` (lower case) in any case, without a lowered copy: a full day's
+// log checks a status a row.
+bool holds_word(std::string_view text, std::string_view word) {
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size() && (text[i + k] | 0x20) == word[k])
+            ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
+}
+
 // The status rule of --status: an empty cell, 0, OK, or a text with "normal" but not
 // "abnormal" passes.
 bool status_passes(std::string_view cell) {
@@ -136,9 +148,6 @@ void ModernLogReader::read_rows(Console& console) {
     if (layout_) {
         const ColumnFound species = find_column(layout_->header, request_.species_argument);
         species_ = species.column;
-        if (species_ >= 0 && species.matches > 1)
-            console.say("species", request_.species, "names", species.matches,
-                        "columns; the first is used:", species.title);
         if (species.level == 4) unit_ = std::string(title_unit(species.title));
     }
     if (!layout_ || species_ < 0) {
@@ -150,6 +159,10 @@ void ModernLogReader::read_rows(Console& console) {
     }
     console.say("reading from input file **", request_.file, "**");
     const LogLayout& layout = *layout_;
+    const ColumnFound species = find_column(layout.header, request_.species_argument);
+    if (species.matches > 1)
+        console.say("species " + request_.species + " names " + std::to_string(species.matches) +
+                    " columns; the first is used: " + species.title);
     const char* delimiter_name = layout.delimiter == ','   ? "comma"
                                  : layout.delimiter == ';' ? "semicolon"
                                                            : "tab";
@@ -160,12 +173,11 @@ void ModernLogReader::read_rows(Console& console) {
                 name = row[col];
         return "\"" + name + "\"";
     };
-    if (layout.time.date >= 0)
-        console.say("log columns: date", title(layout.time.date), "time", title(layout.time.time),
-                    "species", title(species_), Word{delimiter_name}, "separated");
-    else
-        console.say("log columns: time", title(layout.time.time), "species", title(species_),
-                    Word{delimiter_name}, "separated");
+    std::string columns = "log columns:";
+    if (layout.time.date >= 0) columns += " date " + title(layout.time.date);
+    columns += " time " + title(layout.time.time) + " species " + title(species_) + ", " +
+               delimiter_name + " separated";
+    console.say(columns);
 
     if (request_.status) {
         status_ = find_column(layout.header, *request_.status).column;
@@ -197,8 +209,7 @@ void ModernLogReader::read_rows(Console& console) {
                 const std::string_view s = status_ < static_cast<int>(record.cells.size())
                                                ? std::string_view(record.cells[status_])
                                                : std::string_view{};
-                const bool passes = legacy_status_ ? lower(s).find("normal") != std::string::npos
-                                                   : status_passes(s);
+                const bool passes = legacy_status_ ? holds_word(s, "normal") : status_passes(s);
                 if (!passes) r.fate = Fate::abnormal;
             }
             if (r.fate == Fate::used) {
