@@ -281,6 +281,30 @@ TEST_F(ModernLog, FatalErrorsNameTheLineAndTheWayOut) {
     }
 }
 
+TEST_F(ModernLog, ManyReadingsASecondAskForAnAveragingCount) {
+    // Five readings in each of four seconds, NAVG 1: in each second four samples have an empty
+    // stretch and the fifth the second's point, except in the last second, whose fifth is the
+    // last sample and has no window: 16 of 20 samples have no point, 3 have one. Five a second
+    // would fill each second's stretch once.
+    std::string log = "Time,NO2\n";
+    for (int s = 1; s <= 4; ++s)
+        for (int k = 0; k < 5; ++k)
+            log += "2020-07-25 10:00:0" + std::to_string(s) + "." + std::to_string(2 * k) + ",1\n";
+    read(request(log));
+    tool::TrackPoints& points = tables_->points;
+    points.point_count = 10;
+    tool::assign_points(tables_->samples, points);
+    tool::Console console(nullptr);
+    reader_->report_fates(tables_->samples, points, console);
+    EXPECT_NE(console.kept().find("  several in one second (empty stretch): 16 readings, 16 "
+                                  "samples\r\n"),
+              std::string::npos)
+        << console.kept();
+    EXPECT_NE(console.notes().find("16 of 20 samples have no track point"), std::string::npos)
+        << console.notes();
+    EXPECT_NE(console.notes().find("NAVG, e.g. 5"), std::string::npos);
+}
+
 TEST_F(ModernLog, AccountsForEveryReading) {
     // A track of 10 points. Samples (navg 1) start at -10, -2, 3, 3, 4 (a value-less reading and
     // an abnormal one start it), 8 and 30: the first has a window before the track, the third an

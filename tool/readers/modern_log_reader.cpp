@@ -423,12 +423,17 @@ void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoint
                      "times are of another zone, --tz=Area/City");
     const std::int64_t empty = sample_counts[static_cast<int>(Fate::empty_stretch)];
     if (samples.sample_count > 1 && empty * 2 > samples.sample_count) {
-        const std::int64_t span_s =
-            readings_.empty()
-                ? 1
-                : std::max<std::int64_t>(1, (readings_.back().at - readings_.front().at) / kSecond);
+        // Readings a second, over the seconds that have any: enough to fill each second's
+        // stretch with one sample.
+        std::int64_t seconds = 0;
+        std::optional<std::int64_t> last;
+        for (const Reading& r : readings_)
+            if (const std::int64_t second = floor_seconds(r.at); second != last) {
+                ++seconds;
+                last = second;
+            }
         const std::int64_t navg =
-            std::max<std::int64_t>(2, (total + span_s - 1) / span_s * std::max(1, request_.navg));
+            std::max<std::int64_t>(2, (total + seconds - 1) / std::max<std::int64_t>(seconds, 1));
         console.note("trackhue: " + std::to_string(empty) + " of " +
                      std::to_string(samples.sample_count) +
                      " samples have no track point (several readings in one second): average "
