@@ -7,7 +7,7 @@
 # cmake names the missing packages of a group when configuring fails without them.
 set -euo pipefail
 
-tool=(cmake g++ make nlohmann-json3-dev libjs-leaflet)
+tool=(cmake g++ make nlohmann-json3-dev libjs-leaflet libhowardhinnant-date-dev tzdata)
 test=(libgtest-dev libgmock-dev libpng-dev libxml2-utils proj-bin chromium chromium-driver python3-selenium gdal-bin)
 ci=(clang-14 libclang-rt-14-dev clang-format-14)
 

@@ -112,6 +112,23 @@ Options take_options(std::vector<std::string>& args) {
             options.tiles = needed();
         } else if (name == "--tiles-attribution") {
             options.tiles_attribution = needed();
+        } else if (name == "--time-column") {
+            options.time_column = needed();
+        } else if (name == "--date-column") {
+            options.date_column = needed();
+        } else if (name == "--date-order") {
+            options.date_order = date_order_named(needed());
+            if (!options.date_order)
+                throw Fatal("--date-order=" + *value + ": give dmy, mdy or ymd");
+        } else if (name == "--status") {
+            options.status = needed();
+        } else if (name == "--tz") {
+            // Checked here, so that a mistyped zone ends the run before any file opens.
+            options.tz = needed();
+            if (find_zone(*options.tz) == nullptr)
+                throw Fatal("--tz=" + *options.tz +
+                            ": no such zone in the system's time zone database; give an IANA "
+                            "name such as Europe/Rome or UTC");
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
@@ -143,6 +160,12 @@ std::vector<std::string> option_help() {
         "--tiles-attribution=TEXT  the credit the tile server asks for",
         "--geojson[=FILE]       the stretches as GeoJSON for a GIS (default: the KML's name",
         "                       with .geojson)",
+        "--time-column=TITLE    the log's time (or date and time) column",
+        "--date-column=TITLE    the log's date column, when the time column has none",
+        "--date-order=ORDER     dmy, mdy or ymd: the order of the log's dates",
+        "--status=TITLE         a reading passes when this cell is empty, 0, OK, or says",
+        "                       \"normal\" but not \"abnormal\"",
+        "--tz=AREA/CITY         the zone of wall-clock times, when the other input has instants",
     };
 }
 

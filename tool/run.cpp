@@ -100,13 +100,24 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
                             : tables->start;
-    const std::unique_ptr<LogReader> log =
-        open_log_reader({file_name(args[1], "concentration"), species, navg});
+    LogRequest request;
+    request.file = file_name(args[1], "concentration");
+    request.species = species;
+    request.navg = navg;
+    request.species_argument = args[2];
+    request.titles = {options.time_column, options.date_column};
+    request.date_order = options.date_order;
+    request.status = options.status;
+    request.tz = options.tz;
+    request.legacy_track = track->legacy_form();
+    request.time_offset = options.time_offset.value_or(0);
+    const std::unique_ptr<LogReader> log = open_log_reader(request);
     log->read_rows(console);
     log->place_samples(instrument_start, tables->start_instant, tables->samples, console);
     TrackPoints& points = tables->points;
     track->read_points(points);
     phases.assign(tables->samples, points);
+    log->report_fates(tables->samples, points, console);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
     if (options.scale_max) console.say("colour scale fixed at:", *options.scale_max);
@@ -147,7 +158,7 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
     try {
         run(args, console, out, phases);
     } catch (const Stop& stop) {
-        errors += "STOP " + std::string(stop.what()) + "\r\n";
+        errors += "STOP " + std::string(stop.what()) + "\r\n" + stop.diagnosis;
         status = kExitStop;
     } catch (const Fatal& fatal) {
         errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
@@ -168,6 +179,7 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         status = kExitFatal;
     }
     console.flush();
+    errors = console.notes() + errors;
     if (!console.write_error().empty()) {
         errors += "trackhue: fatal error: cannot write the console lines to standard output: " +
                   console.write_error() + "\r\n";

@@ -24,6 +24,8 @@ class TrackReader {
     virtual void read_points(TrackPoints& points) = 0;
     // The start as an instant, for a track whose times are instants; known after read_header.
     virtual std::optional<Instant> start_instant() const { return std::nullopt; }
+    // Whether the track is in the first form, the one whose runs keep their legacy output.
+    virtual bool legacy_form() const { return false; }
 };
 
 // Opens the track file `name` with the reader of its form. `field1` is the run's field list,
