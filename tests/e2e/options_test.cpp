@@ -70,7 +70,9 @@ const std::vector<std::string> kPoints1{"-122.00000000,37.00000000,1.000",
                                         "-122.01000000,37.00000000,2.000"};
 const std::vector<std::string> kPoints2{"-122.02000000,37.00000000,3.000",
                                         "-122.03000000,37.00000000,4.000"};
-const std::vector<std::string> kPoints3{"-122.04000000,37.00000000,5.000"};
+// Sample 40 holds point 5 alone: its line runs on to point 6, the next fix.
+const std::vector<std::string> kPoints3{"-122.04000000,37.00000000,5.000",
+                                        "-122.05000000,37.00000000,6.000"};
 
 // What follows the ten styles: the placemarks and whatever the options add.
 std::string body(const std::string& kml) {

@@ -139,6 +139,7 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
                     "<Placemark id=\"scan00002\"><name>Track scan00002 20.00000 15.00000</name>",
                     "<styleUrl>#color003" + style,
                     "-121.00090000,38.00000000,-3.250",
+                    "-121.02000000,38.00000000,12.500",  // a stretch of one point runs to the next
                     close,
                     "<Placemark id=\"scan00003\"><name>Track scan00003 40.00000 40.00000</name>",
                     "<styleUrl>#color008" + style,
