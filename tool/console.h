@@ -35,6 +35,14 @@ class Console {
         if (file_ != nullptr && buffer_.size() > (1u << 16)) flush();
     }
 
+    // A line said once for every sample, which a day at 1 Hz turns into tens of thousands:
+    // left out when the surveyor asks for quiet, while every other line stays.
+    template <typename... Items>
+    void say_per_sample(const Items&... items) {
+        if (!quiet_) say(items...);
+    }
+    void be_quiet() { quiet_ = true; }
+
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }
@@ -66,6 +74,7 @@ class Console {
     std::FILE* file_;
     std::string buffer_;
     std::string write_error_;
+    bool quiet_ = false;
 };
 
 }  // namespace tool

@@ -3,10 +3,13 @@
 // argument beginning with -- is the plain run, byte for byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tool/colour_scale.h"
 
 namespace tool {
 
@@ -15,9 +18,14 @@ struct Options {
     bool version = false;
     bool legend = false;
     bool timespan = false;
-    std::optional<std::int32_t> time_offset;  // seconds the instrument's clock runs ahead
-    std::optional<float> scale_max;           // fixed top of the colour scale
-    std::optional<std::string> svg;           // quick-look picture; empty: beside the KML
+    std::optional<std::int32_t> time_offset;      // seconds the instrument's clock runs ahead
+    std::optional<float> scale_max;               // fixed top of the colour scale
+    std::optional<std::string> svg;               // quick-look picture; empty: beside the KML
+    bool quiet = false;                           // no console line per sample
+    std::optional<double> scale_min;              // bound 0 of the colour scale
+    std::optional<std::array<double, 9>> breaks;  // absolute class bounds
+    Palette palette = Palette::classic;
+    std::optional<std::string> units;  // of the concentrations; else the log's, if it names one
 };
 
 // Takes the options out of `args`, leaving the positional arguments in order. An unknown

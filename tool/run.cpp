@@ -71,6 +71,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         console.say(kVersion);
         return;
     }
+    if (options.quiet) console.be_quiet();
     if (args.size() < 3) {
         usage(console);
         throw Stop(" too few command line arguments");
@@ -87,7 +88,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
 
     tables->start = track->read_header(out, console);
     tables->start_instant = track->start_instant();
-    write_styles(out, console);
+    write_styles(out, console, options.palette);
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
                             : tables->start;
@@ -101,6 +102,10 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
     if (options.scale_max) console.say("colour scale fixed at:", *options.scale_max);
+    // The unit the log's title names, when its reader finds one; --units has the last word.
+    const std::optional<std::string> title_units;
+    const ScaleChoice scale{options.scale_max, options.scale_min, options.breaks, options.palette,
+                            options.units.value_or(title_units.value_or(""))};
 
     std::vector<std::unique_ptr<SampleWriter>> writers;
     writers.push_back(std::make_unique<KmlMapWriter>(
@@ -110,13 +115,14 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         writers.push_back(std::make_unique<QuickLookWriter>(
             options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
             points, species, deg100m, tables->start, console));
-    const float maximum = phases.smooth(points, tables->samples, deg100m, options.scale_max,
-                                        console, [&](const ClassifiedSample& s) {
+    const float maximum = phases.smooth(points, tables->samples, deg100m, scale, console,
+                                        [&](const ClassifiedSample& s) {
                                             for (const auto& writer : writers)
                                                 writer->sample(s);
                                         });
+    const ColourScale colours(scale, maximum);
     for (const auto& writer : writers)
-        writer->finish(options.scale_max.value_or(maximum));
+        writer->finish(colours);
 }
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,

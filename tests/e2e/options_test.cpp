@@ -242,8 +242,8 @@ TEST_F(OptionsRun, SvgIsWrittenBesideTheKmlOrWhereAsked) {
     EXPECT_EQ(output(), plain);  // the picture adds nothing to the KML
     const std::string svg = read_file(dir / "s_NO2.svg");
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
-    // The three classes drawn, in the KML's colours as #RRGGBB.
-    for (const char* colour : {"#006798", "#00FF00", "#CB3400"})
+    // The three classes drawn, in the KML's colours as #rrggbb.
+    for (const char* colour : {"#006798", "#00ff00", "#cb3400"})
         EXPECT_NE(svg.find(std::string("stroke=\"") + colour), std::string::npos) << colour;
     const auto named = run({"s.kml", "d.csv", "NO2", "--svg=look.svg"});
     ASSERT_EQ(named.status, 0);

@@ -5,14 +5,12 @@
 
 #include <string>
 
+#include "tool/colour_scale.h"
 #include "tool/output_file.h"
 
 namespace tool {
 
-void write_legend(OutputFile& out, const std::string& species, float scale);
-
-// "NO2 2.40000 to 4.80000": the range of class k (1 .. 10) on a scale whose top is `scale`.
-std::string class_range(const std::string& species, int k, float scale);
+void write_legend(OutputFile& out, const std::string& species, const ColourScale& scale);
 
 // Text made safe inside XML character data and attribute values.
 std::string xml_escaped(const std::string& text);

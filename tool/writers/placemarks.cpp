@@ -55,7 +55,7 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
                    : "</coordinates> </LineString> </Placemark>");
 }
 
-void KmlMapWriter::finish(float scale) {
+void KmlMapWriter::finish(const ColourScale& scale) {
     if (legend_) write_legend(out_, *legend_, scale);
     out_.line("</Document> </kml>");
 }

@@ -27,7 +27,7 @@ class KmlMapWriter : public SampleWriter {
     void sample(const ClassifiedSample& s) override {
         write_placemark(out_, points_, s, timespan_);
     }
-    void finish(float scale) override;
+    void finish(const ColourScale& scale) override;
 
   private:
     OutputFile& out_;

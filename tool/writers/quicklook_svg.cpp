@@ -136,7 +136,7 @@ void append_map(std::string& svg, const Frame& f, const QuickLook& look) {
         }
         if (lines.empty()) continue;
         svg += "<g class=\"class" + std::to_string(c) + "\" fill=\"none\" stroke=\"" +
-               svg_colour(c) +
+               look.scale.hex_rgb(c) +
                "\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
                lines + "</g>\n";
     }
@@ -151,9 +151,9 @@ void append_legend(std::string& svg, const QuickLook& look) {
     for (int c = kClasses; c >= 1; --c) {
         const double y = kMargin + 24 + (kClasses - c) * 22;
         svg += "<rect x=\"" + num(lx) + "\" y=\"" + num(y) +
-               "\" width=\"30\" height=\"16\" fill=\"" + svg_colour(c) + "\"/>\n";
+               "\" width=\"30\" height=\"16\" fill=\"" + look.scale.hex_rgb(c) + "\"/>\n";
         svg += "<text x=\"" + num(lx + 38) + "\" y=\"" + num(y + 13) + "\">" +
-               xml_escaped(class_range("", c, look.scale).substr(1)) + "</text>\n";
+               xml_escaped(look.scale.range_label(c)) + "</text>\n";
     }
 }
 
@@ -225,11 +225,6 @@ void write_quicklook(const std::string& file, const QuickLook& look, Console& co
     picture.create(file);
     picture.buffer() += quicklook_svg(look);
     picture.close();
-}
-
-std::string svg_colour(int colour_class) {
-    const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);
-    return "#" + kml.substr(6, 2) + kml.substr(4, 2) + kml.substr(2, 2);
 }
 
 std::string quicklook_svg(const QuickLook& look) {
