@@ -127,7 +127,8 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
 }
 
 TEST_F(OptionsRun, ABadOptionStopsTheRunBeforeAnyFileIsOpened) {
-    for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon"}) {
+    for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon",
+                            "--breaks=1,2,3", "--palette=jet"}) {
         const auto r = run({"s.kml", "d.csv", "NO2", bad});
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(r.out, "") << bad;
@@ -203,10 +204,10 @@ TEST_F(OptionsRun, LegendNamesTheRangeOfEachClass) {
     const auto r = run({"s.kml", "d.csv", "NO2", "--legend"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> legend{"<Folder><name>Legend</name>"};
-    const char* ranges[] = {"36.00000 and above",   "32.00000 to 36.00000", "28.00000 to 32.00000",
-                            "24.00000 to 28.00000", "20.00000 to 24.00000", "16.00000 to 20.00000",
-                            "12.00000 to 16.00000", "8.00000 to 12.00000",  "4.00000 to 8.00000",
-                            "0.00000 to 4.00000"};
+    // Tenths of the maximum 40, to three significant digits.
+    const char* ranges[] = {"36.0 and above", "32.0 to 36.0", "28.0 to 32.0", "24.0 to 28.0",
+                            "20.0 to 24.0",   "16.0 to 20.0", "12.0 to 16.0", "8.00 to 12.0",
+                            "4.00 to 8.00",   "below 4.00"};
     for (int k = 10; k >= 1; --k) {
         char line[200];
         std::snprintf(line, sizeof line,
@@ -219,6 +220,68 @@ TEST_F(OptionsRun, LegendNamesTheRangeOfEachClass) {
     legend.push_back("</Document> </kml>");
     const std::string kml = output();
     EXPECT_TRUE(kml.ends_with(crlf(legend))) << kml;
+}
+
+TEST_F(OptionsRun, BreaksPaletteAndUnitsReachStylesClassesAndLegend) {
+    // Samples 10, 20 and 40 against bounds 5, 15, 20, 25, 30, 35, 40, 45, 50: one, three and
+    // seven bounds at or below them make classes 2, 4 and 8.
+    const auto r = run({"s.kml", "d.csv", "NO2", "--breaks=5,15,20,25,30,35,40,45,50",
+                        "--palette=viridis", "--units=ppb & more", "--legend"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string kml = output();
+    EXPECT_NE(kml.find("<Style id=\"color001\">\r\n<LineStyle> <color>ff651347</color>"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(" i,AABBGGRR 1 ff651347\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" i,AABBGGRR 10 ff18E3DF\r\n"), std::string::npos) << r.out;
+    std::vector<std::string> lines = {
+        "<Placemark id=\"scan00001\"><name>Track scan00001 10.00000 "
+        "10.00000</name>",
+        "<styleUrl>#color002</styleUrl>  <LineString> <coordinates>",
+        "<Placemark id=\"scan00002\"><name>Track scan00002 20.00000 "
+        "20.00000</name>",
+        "<styleUrl>#color004</styleUrl>  <LineString> <coordinates>",
+        "<Placemark id=\"scan00003\"><name>Track scan00003 40.00000 "
+        "40.00000</name>",
+        "<styleUrl>#color008</styleUrl>  <LineString> <coordinates>"};
+    for (const auto& line : lines)
+        EXPECT_NE(kml.find(line + "\r\n"), std::string::npos) << line;
+    // The units, escaped, in the legend; the placemark names above stay without them.
+    EXPECT_NE(kml.find("<name>NO2 50.0 ppb &amp; more and above</name>"), std::string::npos);
+    EXPECT_NE(kml.find("<name>NO2 below 5.00 ppb &amp; more</name>"), std::string::npos);
+}
+
+TEST_F(OptionsRun, ScaleMinStartsTheClassesThere) {
+    // From 8 to the maximum 40 the bounds are 11.2, 14.4, ... 36.8: 10 is below them all
+    // (class 1), 20 is above 11.2, 14.4 and 17.6 (class 4), 40 above all (class 10).
+    const auto r = run({"s.kml", "d.csv", "NO2", "--scale-min=8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 1, kPoints1},
+                                          {2, "20.00000", "20.00000", 4, kPoints2},
+                                          {3, "40.00000", "40.00000", 10, kPoints3}}) +
+                                  crlf({"</Document> </kml>"}));
+    // A bottom at or above the run's maximum leaves no scale: found once the maximum is known.
+    const auto high = run({"s.kml", "d.csv", "NO2", "--scale-min=40"});
+    EXPECT_EQ(high.status, 2);
+    EXPECT_NE(high.err.find("--scale-min=40 is not below the top of the colour scale, 40"),
+              std::string::npos)
+        << high.err;
+}
+
+TEST_F(OptionsRun, QuietLeavesOutTheLinePerSampleAndNothingElse) {
+    const auto plain = run({"s.kml", "d.csv", "NO2"});
+    ASSERT_EQ(plain.status, 0);
+    const std::string kml = output();
+    const auto quiet = run({"s.kml", "d.csv", "NO2", "--quiet"});
+    ASSERT_EQ(quiet.status, 0);
+    EXPECT_EQ(output(), kml);
+    std::string expected = plain.out;
+    for (const char* line : {" sample 1 10 10\r\n", " sample 2 20 20\r\n", " sample 3 40 40\r\n"}) {
+        const auto at = expected.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        expected.erase(at, std::string(line).size());
+    }
+    EXPECT_EQ(quiet.out, expected);
+    EXPECT_EQ(quiet.err, plain.err);
 }
 
 TEST_F(OptionsRun, TimespanGivesEachStretchItsFirstAndLastSecond) {
