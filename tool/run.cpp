@@ -9,6 +9,7 @@
 #include "text/trim.h"
 #include "tool/alignment.h"
 #include "tool/errors.h"
+#include "tool/file_names.h"
 #include "tool/options.h"
 #include "tool/readers/log_reader.h"
 #include "tool/readers/track_reader.h"
@@ -113,8 +114,8 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         options.legend ? std::optional<std::string>(species) : std::nullopt));
     if (options.svg)
         writers.push_back(std::make_unique<QuickLookWriter>(
-            options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
-            points, species, deg100m, tables->start, console));
+            options.svg->empty() ? derived_name(out_name, ".svg") : *options.svg, points, species,
+            deg100m, tables->start, console));
     const float maximum = phases.smooth(points, tables->samples, deg100m, scale, console,
                                         [&](const ClassifiedSample& s) {
                                             for (const auto& writer : writers)
