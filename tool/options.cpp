@@ -129,6 +129,8 @@ Options take_options(std::vector<std::string>& args) {
             options.svg = value.value_or("");
         } else if (name == "--quiet") {
             flag(options.quiet);
+        } else if (name == "--kmz") {
+            flag(options.kmz);
         } else if (name == "--scale-min") {
             const std::string& text = needed();
             options.scale_min = finite_real(text);
@@ -171,7 +173,8 @@ std::vector<std::string> option_help() {
         "--time-offset=OFFSET   the instrument's clock runs ahead of the GPS clock by OFFSET,",
         "                       signed seconds or [-]HH:MM:SS",
         "--scale-max=VALUE      colour classes relative to VALUE instead of the run's maximum",
-        "--legend               a folder \"Legend\" naming the range of each colour",
+        "--legend               a folder \"Legend\" naming the range of each colour, and the",
+        "                       legend as a picture the viewer shows (<map>_legend.png)",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
         "--scale-min=VALUE      the colour classes start at VALUE instead of 0",
@@ -181,6 +184,8 @@ std::vector<std::string> option_help() {
         "                       colour-blind readers can tell apart",
         "--units=TEXT           the concentrations' unit, shown in legends and pictures",
         "--quiet                no console line per sample",
+        "--kmz                  the map (and with --legend its legend picture) packed into",
+        "                       one .kmz instead of the .kml",
     };
 }
 

@@ -22,6 +22,7 @@ struct Options {
     std::optional<float> scale_max;               // fixed top of the colour scale
     std::optional<std::string> svg;               // quick-look picture; empty: beside the KML
     bool quiet = false;                           // no console line per sample
+    bool kmz = false;                             // the map and its legend picture in one KMZ
     std::optional<double> scale_min;              // bound 0 of the colour scale
     std::optional<std::array<double, 9>> breaks;  // absolute class bounds
     Palette palette = Palette::classic;

@@ -111,7 +111,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     std::vector<std::unique_ptr<SampleWriter>> writers;
     writers.push_back(std::make_unique<KmlMapWriter>(
         out, points, options.timespan ? &tables->start : nullptr,
-        options.legend ? std::optional<std::string>(species) : std::nullopt));
+        options.legend ? std::optional<std::string>(species) : std::nullopt, options.kmz));
     if (options.svg)
         writers.push_back(std::make_unique<QuickLookWriter>(
             options.svg->empty() ? derived_name(out_name, ".svg") : *options.svg, points, species,

@@ -2,9 +2,14 @@
 // altitude) stripped of their blanks, so a value too wide for its field shows as asterisks.
 #include "tool/writers/placemarks.h"
 
+#include <cstdio>
+
 #include "text/write_number.h"
+#include "tool/file_names.h"
 #include "tool/track_time.h"
+#include "tool/writers/kmz.h"
 #include "tool/writers/legend.h"
+#include "tool/writers/legend_png.h"
 
 namespace tool {
 
@@ -56,8 +61,20 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
 }
 
 void KmlMapWriter::finish(const ColourScale& scale) {
-    if (legend_) write_legend(out_, *legend_, scale);
+    const std::string image = derived_name(out_.name(), "_legend.png");
+    if (legend_) {
+        write_legend(out_, *legend_, scale);
+        write_screen_overlay(out_, base_name(image));
+    }
     out_.line("</Document> </kml>");
+    if (!kmz_) {
+        if (legend_) write_legend_png(image, *legend_, scale);
+        return;
+    }
+    out_.close();
+    const std::string png = legend_ ? legend_png(*legend_, scale) : "";
+    pack_kmz(derived_name(out_.name(), ".kmz"), out_.name(), legend_ ? base_name(image) : "", png);
+    std::remove(out_.name().c_str());
 }
 
 }  // namespace tool
