@@ -217,9 +217,11 @@ TEST_F(OptionsRun, LegendNamesTheRangeOfEachClass) {
         legend.push_back(line);
     }
     legend.push_back("</Folder>");
-    legend.push_back("</Document> </kml>");
+    // The overlay of the legend picture follows the folder (see legend_picture_test).
+    legend.push_back(
+        "<ScreenOverlay><name>Legend</name><Icon><href>s_NO2_legend.png</href></Icon>");
     const std::string kml = output();
-    EXPECT_TRUE(kml.ends_with(crlf(legend))) << kml;
+    EXPECT_NE(kml.find(crlf(legend)), std::string::npos) << kml;
 }
 
 TEST_F(OptionsRun, BreaksPaletteAndUnitsReachStylesClassesAndLegend) {
