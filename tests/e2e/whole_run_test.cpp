@@ -289,7 +289,12 @@ TEST(WholeRun, FastPhasesEqualTheLiteralScansByteForByte) {
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         write_random_survey(gen, dir);
-        const auto& run_args = trial % 3 == 2 ? averaged : args;
+        std::vector<std::string> run_args = trial % 3 == 2 ? averaged : args;
+        // Every form of scale, so the class rule of the literal pass checks the scale's.
+        if (trial % 4 == 1) run_args.push_back("--breaks=1,2,4,8,16,32,64,128,256");
+        if (trial % 4 == 3) {
+            run_args.insert(run_args.end(), {"--scale-min=-5", "--scale-max=50", "--quiet"});
+        }
         std::string errors;
         tool::Console fast(nullptr);
         const int fast_status = tool::run_to_end(run_args, fast, errors);
