@@ -1,6 +1,7 @@
 // Spatial smoothing and colour classes: every sampled point takes the mean concentration of
 // the sampled points within deg100m of it in longitude and latitude, each sample the mean of
-// its points' values, and its class from the ratio to the run's highest smoothed value.
+// its points' values, and its class on the colour scale, by default tenths of the run's highest
+// smoothed value.
 #pragma once
 
 #include <cstdint>
