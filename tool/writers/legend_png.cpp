@@ -3,6 +3,7 @@
 #include "tool/writers/legend_png.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -87,9 +88,17 @@ std::string legend_png(const std::string& species, const ColourScale& scale) {
     cairo_surface_flush(surface.get());
 
     std::string png;
-    if (cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png) !=
-        CAIRO_STATUS_SUCCESS)
-        throw Fatal("cannot draw the legend picture");
+    const bool written = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png) ==
+                         CAIRO_STATUS_SUCCESS;
+    cr.reset();
+    surface.reset();
+    measure.reset();
+    scratch.reset();
+    // The legend is drawn once a run: let go of cairo's font caches and fontconfig's
+    // configuration, so nothing of the drawing outlives it.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!written) throw Fatal("cannot draw the legend picture");
     return png;
 }
 
