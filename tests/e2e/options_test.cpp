@@ -118,7 +118,9 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
         crlf({" trackhue needs at least 3 command line arguments", " 1. input kml file",
               " 2. input concentration csv", " 3. target species in csv file",
               " 4. (optional) inverse averaging freq for concs"})));
-    for (const char* option : {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg"})
+    for (const char* option :
+         {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg", "--scale-min",
+          "--breaks", "--palette", "--units", "--quiet", "--kmz"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const auto version = run({"--version", "s.kml"});
     EXPECT_EQ(version.status, 0);
