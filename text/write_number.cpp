@@ -2,6 +2,7 @@
 // same digits whatever the locale of the surveyor's machine.
 #include "text/write_number.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -137,6 +138,27 @@ std::string free_real(T value) {
 std::string free_number(float value) {
     return free_real(value);
 }
+std::string write_significant(double value, int digits) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0) return "0";
+    // The exponent after rounding: 9.996 to three digits is 10.0, not 9.996's 9.
+    std::array<char, 64> scientific{};
+    const auto sci = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
+                                   std::chars_format::scientific, digits - 1);
+    const char* e = std::find(scientific.data(), sci.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sci.ptr, exponent);
+    const int decimals = std::max(0, digits - 1 - exponent);
+    // Large values are rounded to their digits too: the scientific text is that rounding.
+    double rounded = value;
+    std::from_chars(scientific.data(), sci.ptr, rounded);
+    std::array<char, 512> fixed{};
+    const auto fix = std::to_chars(fixed.data(), fixed.data() + fixed.size(), rounded,
+                                   std::chars_format::fixed, decimals);
+    return std::string(fixed.data(), fix.ptr);
+}
+
 std::string free_number(double value) {
     return free_real(value);
 }

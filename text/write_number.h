@@ -18,6 +18,11 @@ void append_fixed_stripped(std::string& out, double value, int width, int decima
 // A non-negative integer zero-padded to `width` digits; asterisks when it has more digits.
 void append_zero_padded(std::string& out, std::int64_t value, int width);
 
+// A value rounded to `digits` significant digits and written in fixed point, never with an
+// exponent (1234567 to three digits is "1230000", 0.000123456 is "0.000123"); "NaN",
+// "Infinity" and "-Infinity" for the special values.
+std::string write_significant(double value, int digits);
+
 // Console values: integers in decimal, reals in their shortest form that reads back to the
 // same value, "NaN" and "Infinity" with a sign when negative.
 std::string free_number(std::int64_t value);

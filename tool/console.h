@@ -43,6 +43,14 @@ class Console {
     }
     const std::string& notes() const { return notes_; }
 
+    // A line said once for every sample, which a day at 1 Hz turns into tens of thousands:
+    // left out when the surveyor asks for quiet, while every other line stays.
+    template <typename... Items>
+    void say_per_sample(const Items&... items) {
+        if (!quiet_) say(items...);
+    }
+    void be_quiet() { quiet_ = true; }
+
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }
@@ -75,6 +83,7 @@ class Console {
     std::string buffer_;
     std::string notes_;
     std::string write_error_;
+    bool quiet_ = false;
 };
 
 }  // namespace tool

@@ -23,6 +23,29 @@ std::optional<std::int64_t> whole(std::string_view s) {
     return v;
 }
 
+// A finite real written in full: no trailing text, no "nan" or "inf".
+std::optional<double> finite_real(std::string_view s) {
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Nine strictly ascending bounds separated by commas: equal bounds would leave a class empty.
+std::optional<std::array<double, 9>> nine_bounds(std::string_view s) {
+    std::array<double, 9> bounds{};
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+        const auto comma = s.find(',');
+        if ((comma == std::string_view::npos) != (k + 1 == bounds.size())) return std::nullopt;
+        const auto v = finite_real(s.substr(0, comma));
+        if (!v || (k > 0 && !(*v > bounds[k - 1]))) return std::nullopt;
+        bounds[k] = *v;
+        s.remove_prefix(comma == std::string_view::npos ? s.size() : comma + 1);
+    }
+    return bounds;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parse_offset(const std::string& text) {
@@ -129,6 +152,29 @@ Options take_options(std::vector<std::string>& args) {
                 throw Fatal("--tz=" + *options.tz +
                             ": no such zone in the system's time zone database; give an IANA "
                             "name such as Europe/Rome or UTC");
+        } else if (name == "--quiet") {
+            flag(options.quiet);
+        } else if (name == "--kmz") {
+            flag(options.kmz);
+        } else if (name == "--scale-min") {
+            const std::string& text = needed();
+            options.scale_min = finite_real(text);
+            if (!options.scale_min) throw Fatal("--scale-min=" + text + ": give a number");
+        } else if (name == "--breaks") {
+            const std::string& text = needed();
+            options.breaks = nine_bounds(text);
+            if (!options.breaks)
+                throw Fatal("--breaks=" + text +
+                            ": give nine ascending numbers separated by commas, e.g. "
+                            "--breaks=10,20,30,40,50,60,70,80,90");
+        } else if (name == "--palette") {
+            const std::string& text = needed();
+            const auto palette = palette_named(text);
+            if (!palette) throw Fatal("--palette=" + text + ": give classic, viridis or cividis");
+            options.palette = *palette;
+        } else if (name == "--units") {
+            if (!value) throw Fatal("the option --units needs a value: --units=TEXT");
+            options.units = *value;
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
@@ -138,6 +184,13 @@ Options take_options(std::vector<std::string>& args) {
         throw Fatal("--tiles and --tiles-attribution draw under the web map: add --html");
     if (options.tiles_attribution && !options.tiles)
         throw Fatal("--tiles-attribution=TEXT credits a base map: add --tiles=URL");
+    if (options.breaks && (options.scale_min || options.scale_max))
+        throw Fatal(
+            "--breaks gives every bound of the scale: it goes with neither --scale-min "
+            "nor --scale-max");
+    if (options.scale_min && options.scale_max &&
+        !(*options.scale_min < static_cast<double>(*options.scale_max)))
+        throw Fatal("--scale-min must be below --scale-max");
     args = std::move(positional);
     return options;
 }
@@ -150,7 +203,8 @@ std::vector<std::string> option_help() {
         "--time-offset=OFFSET   the instrument's clock runs ahead of the GPS clock by OFFSET,",
         "                       signed seconds or [-]HH:MM:SS",
         "--scale-max=VALUE      colour classes relative to VALUE instead of the run's maximum",
-        "--legend               a folder \"Legend\" naming the range of each colour",
+        "--legend               a folder \"Legend\" naming the range of each colour, and the",
+        "                       legend as a picture the viewer shows (<map>_legend.png)",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
         "--html[=FILE]          an interactive web map in one file (default: the KML's name",
@@ -166,6 +220,15 @@ std::vector<std::string> option_help() {
         "--status=TITLE         a reading passes when this cell is empty, 0, OK, or says",
         "                       \"normal\" but not \"abnormal\"",
         "--tz=AREA/CITY         the zone of wall-clock times, when the other input has instants",
+        "--scale-min=VALUE      the colour classes start at VALUE instead of 0",
+        "--breaks=V1,...,V9     nine ascending class bounds, e.g. a guideline's, instead of",
+        "                       a scale relative to the maximum",
+        "--palette=NAME         classic (blue to red), or viridis or cividis, which",
+        "                       colour-blind readers can tell apart",
+        "--units=TEXT           the concentrations' unit, shown in legends and pictures",
+        "--quiet                no console line per sample",
+        "--kmz                  the map (and with --legend its legend picture) packed into",
+        "                       one .kmz instead of the .kml",
     };
 }
 

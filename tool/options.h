@@ -3,11 +3,13 @@
 // argument beginning with -- is the plain run, byte for byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tool/colour_scale.h"
 #include "tool/times.h"
 
 namespace tool {
@@ -17,12 +19,18 @@ struct Options {
     bool version = false;
     bool legend = false;
     bool timespan = false;
-    std::optional<std::int32_t> time_offset;  // seconds the instrument's clock runs ahead
-    std::optional<float> scale_max;           // fixed top of the colour scale
-    std::optional<std::string> svg;           // quick-look picture; empty: beside the KML
-    std::optional<std::string> html;          // web map; empty: beside the KML
-    std::optional<std::string> geojson;       // GeoJSON; empty: beside the KML
-    std::optional<std::string> tiles;         // base map tile URL for the web map
+    bool quiet = false;                           // no console line per sample
+    bool kmz = false;                             // the map and its legend picture in one KMZ
+    std::optional<std::int32_t> time_offset;      // seconds the instrument's clock runs ahead
+    std::optional<float> scale_max;               // fixed top of the colour scale
+    std::optional<double> scale_min;              // bound 0 of the colour scale
+    std::optional<std::array<double, 9>> breaks;  // absolute class bounds
+    Palette palette = Palette::classic;
+    std::optional<std::string> units;    // of the concentrations; else the log's, if it names one
+    std::optional<std::string> svg;      // quick-look picture; empty: beside the KML
+    std::optional<std::string> html;     // web map; empty: beside the KML
+    std::optional<std::string> geojson;  // GeoJSON; empty: beside the KML
+    std::optional<std::string> tiles;    // base map tile URL for the web map
     std::optional<std::string> tiles_attribution;
     // How to read the instrument log: any of these sends it to the modern reader.
     std::optional<std::string> time_column;  // title of the time (or date-time) column

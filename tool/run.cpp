@@ -9,6 +9,7 @@
 #include "text/trim.h"
 #include "tool/alignment.h"
 #include "tool/errors.h"
+#include "tool/file_names.h"
 #include "tool/options.h"
 #include "tool/readers/log_reader.h"
 #include "tool/readers/track_reader.h"
@@ -58,12 +59,6 @@ std::string output_name(const std::string& track, const std::string& species) {
     return stem + "_" + species + ".kml";
 }
 
-// A file beside the map: the map's name with its extension (after the last dot) replaced.
-std::string beside_map(const std::string& map, const std::string& extension) {
-    const auto dot = map.find_last_of('.');
-    return (dot == std::string::npos ? map : map.substr(0, dot)) + extension;
-}
-
 }  // namespace
 
 void run(const std::vector<std::string>& command_line, Console& console, OutputFile& out,
@@ -80,6 +75,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         console.say(kVersion);
         return;
     }
+    if (options.quiet) console.be_quiet();
     if (args.size() < 3) {
         usage(console);
         throw Stop(" too few command line arguments");
@@ -96,7 +92,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
 
     tables->start = track->read_header(out, console);
     tables->start_instant = track->start_instant();
-    write_styles(out, console);
+    write_styles(out, console, options.palette);
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
                             : tables->start;
@@ -121,34 +117,39 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
     if (options.scale_max) console.say("colour scale fixed at:", *options.scale_max);
+    // The unit the log's title names, when its reader finds one; --units has the last word.
+    const ScaleChoice scale{options.scale_max, options.scale_min, options.breaks, options.palette,
+                            options.units.value_or(log->species_unit())};
 
     std::vector<std::unique_ptr<SampleWriter>> writers;
     writers.push_back(std::make_unique<KmlMapWriter>(
         out, points, options.timespan ? &tables->start : nullptr,
-        options.legend ? std::optional<std::string>(species) : std::nullopt));
+        options.legend ? std::optional<std::string>(species) : std::nullopt, options.kmz));
     if (options.svg)
         writers.push_back(std::make_unique<QuickLookWriter>(
-            options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
-            points, species, deg100m, tables->start, console));
+            options.svg->empty() ? derived_name(out_name, ".svg") : *options.svg, points, species,
+            deg100m, tables->start, console));
     if (options.html)
         writers.push_back(std::make_unique<HtmlMapWriter>(
-            options.html->empty() ? beside_map(out_name, ".html") : *options.html, points,
-            tables->start, utc_offset(tables->start, tables->start_instant), species, "",
+            options.html->empty() ? derived_name(out_name, ".html") : *options.html, points,
+            tables->start, utc_offset(tables->start, tables->start_instant), species, scale.units,
             options.tiles
                 ? std::optional<Tiles>({*options.tiles, options.tiles_attribution.value_or("")})
                 : std::nullopt,
             console));
     if (options.geojson)
         writers.push_back(std::make_unique<GeoJsonWriter>(
-            options.geojson->empty() ? beside_map(out_name, ".geojson") : *options.geojson, points,
-            tables->start, utc_offset(tables->start, tables->start_instant), "", console));
-    const float maximum = phases.smooth(points, tables->samples, deg100m, options.scale_max,
-                                        console, [&](const ClassifiedSample& s) {
+            options.geojson->empty() ? derived_name(out_name, ".geojson") : *options.geojson,
+            points, tables->start, utc_offset(tables->start, tables->start_instant), scale.units,
+            console));
+    const float maximum = phases.smooth(points, tables->samples, deg100m, scale, console,
+                                        [&](const ClassifiedSample& s) {
                                             for (const auto& writer : writers)
                                                 writer->sample(s);
                                         });
+    const ColourScale colours(scale, maximum);
     for (const auto& writer : writers)
-        writer->finish(options.scale_max.value_or(maximum));
+        writer->finish(colours);
 }
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,

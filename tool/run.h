@@ -21,7 +21,7 @@ struct Phases {
     // Fills sample_of_point of every point read.
     std::function<void(const SampleSeries&, TrackPoints&)> assign = assign_points;
     // The maximum and class passes.
-    std::function<float(const TrackPoints&, const SampleSeries&, double, std::optional<float>,
+    std::function<float(const TrackPoints&, const SampleSeries&, double, const ScaleChoice&,
                         Console&, const std::function<void(const ClassifiedSample&)>&)>
         smooth = smooth_and_classify;
 };

@@ -300,12 +300,6 @@ float Smoother::sample_value(std::int32_t first, std::int32_t last) {
     return value;
 }
 
-int colour_class(float value, float maximum) {
-    for (int k = 1; k <= 10; ++k)
-        if (static_cast<double>(k) / 10.0 * static_cast<double>(maximum) > value) return k;
-    return 10;
-}
-
 namespace {
 
 // A float start offset as a point number, truncated toward zero; 0 (never a valid point)
@@ -318,7 +312,7 @@ std::int32_t point_number(float offset) {
 }  // namespace
 
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                          std::optional<float> fixed_top, Console& console,
+                          const ScaleChoice& scale, Console& console,
                           const std::function<void(const ClassifiedSample&)>& write) {
     Smoother smoother(points, samples, deg100m);
     const std::int32_t point_count = points.point_count;
@@ -340,10 +334,10 @@ float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples
         if (v > maximum) maximum = v;
     }
     console.say("max smoothed concentration:", maximum);
-    const float top = fixed_top.value_or(maximum);
+    const ColourScale colours(scale, maximum);
     for (const Drawn& d : drawn) {
-        console.say("sample ", d.sample, samples.conc[d.sample], d.value);
-        write({d.sample, samples.conc[d.sample], d.value, colour_class(d.value, top), d.first,
+        console.say_per_sample("sample ", d.sample, samples.conc[d.sample], d.value);
+        write({d.sample, samples.conc[d.sample], d.value, colours.class_of(d.value), d.first,
                d.last});
     }
     return maximum;

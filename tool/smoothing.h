@@ -1,12 +1,14 @@
 // Spatial smoothing and colour classes: every sampled point takes the mean concentration of
 // the sampled points within deg100m of it in longitude and latitude, each sample the mean of
-// its points' values, and its class from the ratio to the run's highest smoothed value.
+// its points' values, and its class on the colour scale, by default tenths of the run's highest
+// smoothed value.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "tool/colour_scale.h"
 #include "tool/console.h"
 #include "tool/tables.h"
 
@@ -29,14 +31,11 @@ struct ClassifiedSample {
     std::int32_t first, last;  // its points
 };
 
-// The class of a smoothed value: the smallest k with k/10 x maximum > value, else 10.
-int colour_class(float value, float maximum);
-
 // The maximum pass and the class pass: the console lines, then `write` for every sample that
-// has a stretch of track, classed against `fixed_top` when given, else against the run's
-// maximum. Returns the run's maximum smoothed concentration.
+// has a stretch of track, classed on the surveyor's scale (its top the run's maximum unless
+// fixed). Returns the run's maximum smoothed concentration.
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                          std::optional<float> fixed_top, Console& console,
+                          const ScaleChoice& scale, Console& console,
                           const std::function<void(const ClassifiedSample&)>& write);
 
 }  // namespace tool

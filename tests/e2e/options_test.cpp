@@ -70,7 +70,9 @@ const std::vector<std::string> kPoints1{"-122.00000000,37.00000000,1.000",
                                         "-122.01000000,37.00000000,2.000"};
 const std::vector<std::string> kPoints2{"-122.02000000,37.00000000,3.000",
                                         "-122.03000000,37.00000000,4.000"};
-const std::vector<std::string> kPoints3{"-122.04000000,37.00000000,5.000"};
+// Sample 40 holds point 5 alone: its line runs on to point 6, the next fix.
+const std::vector<std::string> kPoints3{"-122.04000000,37.00000000,5.000",
+                                        "-122.05000000,37.00000000,6.000"};
 
 // What follows the ten styles: the placemarks and whatever the options add.
 std::string body(const std::string& kml) {
@@ -116,7 +118,9 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
         crlf({" trackhue needs at least 3 command line arguments", " 1. input kml file",
               " 2. input concentration csv", " 3. target species in csv file",
               " 4. (optional) inverse averaging freq for concs"})));
-    for (const char* option : {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg"})
+    for (const char* option :
+         {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg", "--scale-min",
+          "--breaks", "--palette", "--units", "--quiet", "--kmz"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const auto version = run({"--version", "s.kml"});
     EXPECT_EQ(version.status, 0);
@@ -125,7 +129,8 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
 }
 
 TEST_F(OptionsRun, ABadOptionStopsTheRunBeforeAnyFileIsOpened) {
-    for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon"}) {
+    for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon",
+                            "--breaks=1,2,3", "--palette=jet"}) {
         const auto r = run({"s.kml", "d.csv", "NO2", bad});
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(r.out, "") << bad;
@@ -201,10 +206,10 @@ TEST_F(OptionsRun, LegendNamesTheRangeOfEachClass) {
     const auto r = run({"s.kml", "d.csv", "NO2", "--legend"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> legend{"<Folder><name>Legend</name>"};
-    const char* ranges[] = {"36.00000 and above",   "32.00000 to 36.00000", "28.00000 to 32.00000",
-                            "24.00000 to 28.00000", "20.00000 to 24.00000", "16.00000 to 20.00000",
-                            "12.00000 to 16.00000", "8.00000 to 12.00000",  "4.00000 to 8.00000",
-                            "0.00000 to 4.00000"};
+    // Tenths of the maximum 40, to three significant digits.
+    const char* ranges[] = {"36.0 and above", "32.0 to 36.0", "28.0 to 32.0", "24.0 to 28.0",
+                            "20.0 to 24.0",   "16.0 to 20.0", "12.0 to 16.0", "8.00 to 12.0",
+                            "4.00 to 8.00",   "below 4.00"};
     for (int k = 10; k >= 1; --k) {
         char line[200];
         std::snprintf(line, sizeof line,
@@ -214,9 +219,73 @@ TEST_F(OptionsRun, LegendNamesTheRangeOfEachClass) {
         legend.push_back(line);
     }
     legend.push_back("</Folder>");
-    legend.push_back("</Document> </kml>");
+    // The overlay of the legend picture follows the folder (see legend_picture_test).
+    legend.push_back(
+        "<ScreenOverlay><name>Legend</name><Icon><href>s_NO2_legend.png</href></Icon>");
     const std::string kml = output();
-    EXPECT_TRUE(kml.ends_with(crlf(legend))) << kml;
+    EXPECT_NE(kml.find(crlf(legend)), std::string::npos) << kml;
+}
+
+TEST_F(OptionsRun, BreaksPaletteAndUnitsReachStylesClassesAndLegend) {
+    // Samples 10, 20 and 40 against bounds 5, 15, 20, 25, 30, 35, 40, 45, 50: one, three and
+    // seven bounds at or below them make classes 2, 4 and 8.
+    const auto r = run({"s.kml", "d.csv", "NO2", "--breaks=5,15,20,25,30,35,40,45,50",
+                        "--palette=viridis", "--units=ppb & more", "--legend"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string kml = output();
+    EXPECT_NE(kml.find("<Style id=\"color001\">\r\n<LineStyle> <color>ff651347</color>"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(" i,AABBGGRR 1 ff651347\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" i,AABBGGRR 10 ff18E3DF\r\n"), std::string::npos) << r.out;
+    std::vector<std::string> lines = {
+        "<Placemark id=\"scan00001\"><name>Track scan00001 10.00000 "
+        "10.00000</name>",
+        "<styleUrl>#color002</styleUrl>  <LineString> <coordinates>",
+        "<Placemark id=\"scan00002\"><name>Track scan00002 20.00000 "
+        "20.00000</name>",
+        "<styleUrl>#color004</styleUrl>  <LineString> <coordinates>",
+        "<Placemark id=\"scan00003\"><name>Track scan00003 40.00000 "
+        "40.00000</name>",
+        "<styleUrl>#color008</styleUrl>  <LineString> <coordinates>"};
+    for (const auto& line : lines)
+        EXPECT_NE(kml.find(line + "\r\n"), std::string::npos) << line;
+    // The units, escaped, in the legend; the placemark names above stay without them.
+    EXPECT_NE(kml.find("<name>NO2 50.0 ppb &amp; more and above</name>"), std::string::npos);
+    EXPECT_NE(kml.find("<name>NO2 below 5.00 ppb &amp; more</name>"), std::string::npos);
+}
+
+TEST_F(OptionsRun, ScaleMinStartsTheClassesThere) {
+    // From 8 to the maximum 40 the bounds are 11.2, 14.4, ... 36.8: 10 is below them all
+    // (class 1), 20 is above 11.2, 14.4 and 17.6 (class 4), 40 above all (class 10).
+    const auto r = run({"s.kml", "d.csv", "NO2", "--scale-min=8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 1, kPoints1},
+                                          {2, "20.00000", "20.00000", 4, kPoints2},
+                                          {3, "40.00000", "40.00000", 10, kPoints3}}) +
+                                  crlf({"</Document> </kml>"}));
+    // A bottom at or above the run's maximum leaves no scale: found once the maximum is known.
+    const auto high = run({"s.kml", "d.csv", "NO2", "--scale-min=40"});
+    EXPECT_EQ(high.status, 2);
+    EXPECT_NE(high.err.find("--scale-min=40 is not below the top of the colour scale, 40"),
+              std::string::npos)
+        << high.err;
+}
+
+TEST_F(OptionsRun, QuietLeavesOutTheLinePerSampleAndNothingElse) {
+    const auto plain = run({"s.kml", "d.csv", "NO2"});
+    ASSERT_EQ(plain.status, 0);
+    const std::string kml = output();
+    const auto quiet = run({"s.kml", "d.csv", "NO2", "--quiet"});
+    ASSERT_EQ(quiet.status, 0);
+    EXPECT_EQ(output(), kml);
+    std::string expected = plain.out;
+    for (const char* line : {" sample 1 10 10\r\n", " sample 2 20 20\r\n", " sample 3 40 40\r\n"}) {
+        const auto at = expected.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        expected.erase(at, std::string(line).size());
+    }
+    EXPECT_EQ(quiet.out, expected);
+    EXPECT_EQ(quiet.err, plain.err);
 }
 
 TEST_F(OptionsRun, TimespanGivesEachStretchItsFirstAndLastSecond) {
@@ -240,8 +309,8 @@ TEST_F(OptionsRun, SvgIsWrittenBesideTheKmlOrWhereAsked) {
     EXPECT_EQ(output(), plain);  // the picture adds nothing to the KML
     const std::string svg = read_file(dir / "s_NO2.svg");
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
-    // The three classes drawn, in the KML's colours as #RRGGBB.
-    for (const char* colour : {"#006798", "#00FF00", "#CB3400"})
+    // The three classes drawn, in the KML's colours as #rrggbb.
+    for (const char* colour : {"#006798", "#00ff00", "#cb3400"})
         EXPECT_NE(svg.find(std::string("stroke=\"") + colour), std::string::npos) << colour;
     const auto named = run({"s.kml", "d.csv", "NO2", "--svg=look.svg"});
     ASSERT_EQ(named.status, 0);

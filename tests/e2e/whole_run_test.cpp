@@ -139,6 +139,7 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
                     "<Placemark id=\"scan00002\"><name>Track scan00002 20.00000 15.00000</name>",
                     "<styleUrl>#color003" + style,
                     "-121.00090000,38.00000000,-3.250",
+                    "-121.02000000,38.00000000,12.500",  // a stretch of one point runs to the next
                     close,
                     "<Placemark id=\"scan00003\"><name>Track scan00003 40.00000 40.00000</name>",
                     "<styleUrl>#color008" + style,
@@ -288,7 +289,12 @@ TEST(WholeRun, FastPhasesEqualTheLiteralScansByteForByte) {
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         write_random_survey(gen, dir);
-        const auto& run_args = trial % 3 == 2 ? averaged : args;
+        std::vector<std::string> run_args = trial % 3 == 2 ? averaged : args;
+        // Every form of scale, so the class rule of the literal pass checks the scale's.
+        if (trial % 4 == 1) run_args.push_back("--breaks=1,2,4,8,16,32,64,128,256");
+        if (trial % 4 == 3) {
+            run_args.insert(run_args.end(), {"--scale-min=-5", "--scale-max=50", "--quiet"});
+        }
         std::string errors;
         tool::Console fast(nullptr);
         const int fast_status = tool::run_to_end(run_args, fast, errors);

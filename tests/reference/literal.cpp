@@ -43,7 +43,7 @@ bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samp
 
 float literal_smooth_and_classify(const tool::TrackPoints& points,
                                   const tool::SampleSeries& samples, double deg100m,
-                                  std::optional<float> fixed_top, tool::Console& console,
+                                  const tool::ScaleChoice& scale, tool::Console& console,
                                   const std::function<void(const tool::ClassifiedSample&)>& write) {
     float maximum = 0;
     std::int32_t first = 0;
@@ -54,14 +54,24 @@ float literal_smooth_and_classify(const tool::TrackPoints& points,
         if (v > maximum) maximum = v;
     }
     console.say("max smoothed concentration:", maximum);
-    const float top = fixed_top.value_or(maximum);
+    // Bound k of the scale: the surveyor's breaks, or bottom + k/10 x (top - bottom).
+    double bound[10] = {};
+    for (int k = 1; k <= 9; ++k) {
+        if (scale.breaks) {
+            bound[k] = (*scale.breaks)[k - 1];
+        } else {
+            const double top = scale.top.value_or(maximum);
+            const double bottom = scale.bottom.value_or(0.0);
+            bound[k] = bottom + static_cast<double>(k) / 10.0 * (top - bottom);
+        }
+    }
     for (std::int32_t i = 1; i <= samples.sample_count - 1; ++i) {
         if (!point_range(points, samples, i, first, last)) continue;
         const float v = literal_sample_value(points, samples, deg100m, first, last);
-        console.say("sample ", i, samples.conc[i], v);
+        console.say_per_sample("sample ", i, samples.conc[i], v);
         int colour = 10;
-        for (int k = 1; k <= 10; ++k) {
-            if (static_cast<double>(k) / 10.0 * static_cast<double>(top) > v) {
+        for (int k = 1; k <= 9; ++k) {
+            if (bound[k] > v) {
                 colour = k;
                 break;
             }

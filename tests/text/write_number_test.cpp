@@ -105,6 +105,28 @@ TEST(WriteZeroPadded, SampleAndClassNumbers) {
     }
 }
 
+TEST(WriteSignificant, LegendBoundsInFixedPoint) {
+    const struct {
+        const char* why;
+        double value;
+        int digits;
+        std::string text;
+    } cases[] = {
+        {"three digits of a bound", 2.4, 3, "2.40"},
+        {"rounded to nearest", 12.345678, 5, "12.346"},
+        {"large values keep their zeros, no exponent", 1234567.0, 3, "1230000"},
+        {"small values keep their leading zeros", 0.000123456, 3, "0.000123"},
+        {"rounding up adds a digit before the point", 9.996, 3, "10.0"},
+        {"negative", -0.5, 3, "-0.500"},
+        {"zero has no digits to count", 0.0, 3, "0"},
+        {"nine digits of a single-precision step", 0.1f, 9, "0.100000001"},
+        {"not a number", kNaN, 3, "NaN"},
+        {"infinite", -kInf, 3, "-Infinity"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::write_significant(c.value, c.digits), c.text) << c.why;
+}
+
 TEST(FreeNumber, ConsoleForms) {
     EXPECT_EQ(text::free_number(std::int64_t{25}), "25");
     EXPECT_EQ(text::free_number(std::int64_t{-3}), "-3");

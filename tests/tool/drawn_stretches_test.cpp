@@ -70,13 +70,14 @@ TEST(DrawnStretches, PointsWithoutAPositionAreLeftOut) {
     EXPECT_EQ(tool::drawable_points(p, 2, 3), (std::vector<std::int32_t>{}));
 }
 
-TEST(DrawnStretches, ColoursAreTheStylesInLowerCaseAndRangesCarryNoSpecies) {
-    // The ramp's two ends, blue for class 1 and red for class 10 (as in the KML styles).
-    EXPECT_EQ(tool::class_colour(1), "#0000ff");
-    EXPECT_EQ(tool::class_colour(6), "#00ff00");
-    EXPECT_EQ(tool::class_colour(10), "#cb3400");
-    EXPECT_THAT(tool::class_bounds(1, 10.0f), ::testing::MatchesRegex("0(\\.0*)? to 1(\\.0*)?"));
-    EXPECT_THAT(tool::class_bounds(10, 20.0f), ::testing::MatchesRegex("18(\\.0*)? and above"));
+TEST(DrawnStretches, RangesAreTheLegendsBoundsWithoutSpeciesOrUnits) {
+    // A scale topped at 10 from 0: bounds 1, 2, ..., 9, each written with three digits.
+    tool::ScaleChoice choice;
+    choice.units = "ppb";
+    const tool::ColourScale scale(choice, 10.0f);
+    EXPECT_EQ(tool::class_bounds(scale, 1), "below 1.00");
+    EXPECT_EQ(tool::class_bounds(scale, 2), "1.00 to 2.00");
+    EXPECT_EQ(tool::class_bounds(scale, 10), "9.00 and above");
 }
 
 }  // namespace

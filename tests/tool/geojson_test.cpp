@@ -33,7 +33,10 @@ TEST(GeoJson, OneFeaturePerStretchWithItsTimesValuesAndColour) {
         {4, 0.25f, 0.25f, 1, 5, 5},
     };
     const tool::TrackStart start{2015, 6, 24, 10, 30, 0};
-    const std::string text = tool::geojson_text({p, samples, start, 3600, "ppb", 9.5f});
+    tool::ScaleChoice choice;
+    choice.top = 9.5f;
+    const tool::ColourScale scale(choice, 9.5f);
+    const std::string text = tool::geojson_text({p, samples, start, 3600, "ppb", scale});
 
     // Reals keep their decimal point, so a GIS does not take a column of 5s for integers.
     EXPECT_NE(text.find("\"raw\":5.0,"), std::string::npos) << text;
@@ -64,8 +67,9 @@ TEST(GeoJson, OneFeaturePerStretchWithItsTimesValuesAndColour) {
 TEST(GeoJson, NothingDrawnIsAnEmptyCollection) {
     const auto tables = std::make_unique<tool::Tables>();
     const std::vector<tool::ClassifiedSample> none;
+    const tool::ColourScale scale(tool::ScaleChoice{}, 1.0f);
     const json doc =
-        json::parse(tool::geojson_text({tables->points, none, tables->start, 0, "", 1.0f}));
+        json::parse(tool::geojson_text({tables->points, none, tables->start, 0, "", scale}));
     EXPECT_EQ(doc, json::parse(R"({"type":"FeatureCollection","features":[]})"));
 }
 

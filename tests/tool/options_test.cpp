@@ -39,14 +39,35 @@ TEST(Options, BadOptionsAreRefused) {
         const char* arg;
         const char* why;
     } cases[] = {
-        {"--colour", "unknown option"},           {"--legend=yes", "a flag takes no value"},
-        {"--scale-max", "a value is needed"},     {"--scale-max=", "an empty value"},
-        {"--scale-max=0", "zero is no scale"},    {"--scale-max=-5", "negative"},
-        {"--scale-max=nan", "not a number"},      {"--scale-max=inf", "not finite"},
-        {"--scale-max=12ppb", "trailing text"},   {"--time-offset", "a value is needed"},
-        {"--time-offset=1:30", "needs HH:MM:SS"}, {"--time-offset=00:60:00", "minutes past 59"},
-        {"--time-offset=ten", "not a number"},    {"--time-offset=99999999", "more than a year"},
-        {"--tiles", "a value is needed"},         {"--tiles-attribution=", "an empty value"},
+        {"--colour", "unknown option"},
+        {"--legend=yes", "a flag takes no value"},
+        {"--scale-max", "a value is needed"},
+        {"--scale-max=", "an empty value"},
+        {"--scale-max=0", "zero is no scale"},
+        {"--scale-max=-5", "negative"},
+        {"--scale-max=nan", "not a number"},
+        {"--scale-max=inf", "not finite"},
+        {"--scale-max=12ppb", "trailing text"},
+        {"--time-offset", "a value is needed"},
+        {"--time-offset=1:30", "needs HH:MM:SS"},
+        {"--time-offset=00:60:00", "minutes past 59"},
+        {"--time-offset=ten", "not a number"},
+        {"--time-offset=99999999", "more than a year"},
+        {"--scale-min", "a value is needed"},
+        {"--scale-min=low", "not a number"},
+        {"--scale-min=nan", "not finite"},
+        {"--breaks=1,2,3,4,5,6,7,8", "eight bounds"},
+        {"--breaks=1,2,3,4,5,6,7,8,9,10", "ten bounds"},
+        {"--breaks=1,2,3,4,5,5,7,8,9", "two equal bounds leave a class empty"},
+        {"--breaks=9,8,7,6,5,4,3,2,1", "descending"},
+        {"--breaks=1,2,3,4,5,6,7,8,", "an empty ninth bound"},
+        {"--breaks=1,2,3,4,5,6,7,8,9ppb", "trailing text"},
+        {"--palette=rainbow", "no such palette"},
+        {"--palette", "a value is needed"},
+        {"--units", "a value is needed"},
+        {"--quiet=yes", "a flag takes no value"},
+        {"--tiles", "a value is needed"},
+        {"--tiles-attribution=", "an empty value"},
     };
     for (const auto& c : cases) {
         Args args{"a.kml", c.arg, "b.csv", "NO2"};
@@ -76,6 +97,36 @@ TEST(Options, WebOutputsGoBesideTheMapOrWhereToldAndABaseMapNeedsTheWebMap) {
     };
     for (Args bad : refused)
         EXPECT_THROW(tool::take_options(bad), tool::Fatal) << bad[1] << " " << bad[2];
+}
+
+TEST(Options, ScaleOptionsThatContradictEachOtherAreRefused) {
+    const std::vector<Args> cases = {
+        {"--breaks=1,2,3,4,5,6,7,8,9", "--scale-max=10"},
+        {"--scale-min=2", "--breaks=1,2,3,4,5,6,7,8,9"},
+        {"--scale-min=50", "--scale-max=50"},
+        {"--scale-max=40", "--scale-min=50"},
+    };
+    for (Args args : cases) {
+        const std::string line = args[0] + " " + args[1];
+        EXPECT_THROW(tool::take_options(args), tool::Fatal) << line;
+    }
+}
+
+TEST(Options, ScaleOptionsTakeTheirValues) {
+    Args args{"--scale-min=-2.5", "--scale-max=40", "--palette=cividis", "--units=µg/m³",
+              "--quiet"};
+    const tool::Options o = tool::take_options(args);
+    EXPECT_EQ(o.scale_min, -2.5);
+    EXPECT_EQ(o.scale_max, 40.0f);
+    EXPECT_EQ(o.palette, tool::Palette::cividis);
+    EXPECT_EQ(o.units, "µg/m³");
+    EXPECT_TRUE(o.quiet);
+    Args guideline{"--breaks=-1,0.5,2,10,25,40,60,80,100.25", "--units="};
+    const tool::Options g = tool::take_options(guideline);
+    ASSERT_TRUE(g.breaks.has_value());
+    EXPECT_EQ(*g.breaks, (std::array<double, 9>{-1, 0.5, 2, 10, 25, 40, 60, 80, 100.25}));
+    EXPECT_EQ(g.units, "") << "an empty unit says there is none";
+    EXPECT_EQ(g.palette, tool::Palette::classic);
 }
 
 TEST(Options, ClockOffsetsAreSecondsOrHoursMinutesSeconds) {

@@ -76,11 +76,56 @@ TEST_F(PlacemarkTest, NumbersInTheirFields) {
          "<styleUrl>#color006</styleUrl>  <LineString> <coordinates>"},
     };
     set_point(1, -122.5, 37.25, 1);
+    set_point(2, -122.25, 37.5, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name_line);
-        EXPECT_EQ(write({c.sample, c.conc, c.smoothed, c.colour_class, 1, 1}),
-                  crlf({c.name_line, c.style_line, "-122.50000000,37.25000000,1.000",
-                        "</coordinates> </LineString> </Placemark>"}));
+        EXPECT_EQ(
+            write({c.sample, c.conc, c.smoothed, c.colour_class, 1, 2}),
+            crlf({c.name_line, c.style_line, "-122.50000000,37.25000000,1.000",
+                  "-122.25000000,37.50000000,2.000", "</coordinates> </LineString> </Placemark>"}));
+    }
+}
+
+// A line needs two positions, so every reading's stretch is drawn with at least two.
+TEST_F(PlacemarkTest, EveryStretchIsDrawnWithTwoPositionsOrAsAPoint) {
+    struct Case {
+        const char* why;
+        std::int32_t track_points, first, last;
+        std::string geometry;  // the style line's ending and the closing line's
+        std::vector<std::string> coordinates;
+    };
+    const std::vector<std::string> p = {"", "1.00000000,50.00000000,10.000",
+                                        "2.00000000,50.00000000,20.000",
+                                        "3.00000000,50.00000000,30.000"};
+    const std::vector<Case> cases = {
+        {"one point inside the track runs on to the next fix", 3, 2, 2, "LineString", {p[2], p[3]}},
+        {"one point at the track's start runs on to the next fix",
+         3,
+         1,
+         1,
+         "LineString",
+         {p[1], p[2]}},
+        {"one point at the track's end is drawn from the fix before",
+         3,
+         3,
+         3,
+         "LineString",
+         {p[2], p[3]}},
+        {"two points stay as they are", 3, 2, 3, "LineString", {p[2], p[3]}},
+        {"three points stay as they are", 3, 1, 3, "LineString", {p[1], p[2], p[3]}},
+        {"a track of one fix can only show a point", 1, 1, 1, "Point", {p[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tables_ = std::make_unique<tool::Tables>();
+        for (std::int32_t k = 1; k <= c.track_points; ++k)
+            set_point(k, k, 50, static_cast<float>(10 * k));
+        std::vector<std::string> lines = {
+            "<Placemark id=\"scan00009\"><name>Track scan00009 1.00000 2.00000</name>",
+            "<styleUrl>#color004</styleUrl>  <" + c.geometry + "> <coordinates>"};
+        lines.insert(lines.end(), c.coordinates.begin(), c.coordinates.end());
+        lines.push_back("</coordinates> </" + c.geometry + "> </Placemark>");
+        EXPECT_EQ(write({9, 1, 2, 4, c.first, c.last}), crlf(lines));
     }
 }
 

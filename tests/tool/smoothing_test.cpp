@@ -242,34 +242,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, SmootherLanes,
                              return testing::PrintToString(info.param);
                          });
 
-// ---- Colour classes ----------------------------------------------------------------------------
-
-TEST(ColourClass, BoundsBelongToTheClassAbove) {
-    struct Case {
-        float value, maximum;
-        int expected;
-        const char* why;
-    };
-    const std::vector<Case> cases = {
-        {5, 10, 6, "half the maximum"},
-        {10, 10, 10, "the maximum itself"},
-        {3, 10, 4, "a bound of 3/10"},
-        {2.999f, 10, 3, "just below that bound"},
-        {0, 10, 1, "zero"},
-        {-1, 10, 1, "below zero"},
-        {9, 10, 10, "the bound of class 10"},
-        {8.999f, 10, 9, "just below it"},
-        {0.7f, 1, 7, "k/10 in double: 0.7 exceeds the single-precision 0.7"},
-        {std::nanf(""), 10, 10, "not a number"},
-        {0, 0, 10, "zero with a zero maximum"},
-        {-1, 0, 1, "below zero with a zero maximum"},
-        {std::numeric_limits<float>::infinity(), 10, 10, "infinity"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(tool::colour_class(c.value, c.maximum), c.expected)
-            << c.why << ": " << c.value << " of " << c.maximum;
-}
-
 // ---- Maximum and class passes ------------------------------------------------------------------
 
 struct Classified {
@@ -280,7 +252,7 @@ struct Classified {
 Classified classify_fast(const tool::Tables& t, double r) {
     Classified out;
     tool::Console console(nullptr);
-    tool::smooth_and_classify(t.points, t.samples, r, std::nullopt, console,
+    tool::smooth_and_classify(t.points, t.samples, r, tool::ScaleChoice{}, console,
                               [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
     out.console = console.kept();
     return out;
@@ -290,7 +262,7 @@ Classified classify_literal(const tool::Tables& t, double r) {
     Classified out;
     tool::Console console(nullptr);
     reference::literal_smooth_and_classify(
-        t.points, t.samples, r, std::nullopt, console,
+        t.points, t.samples, r, tool::ScaleChoice{}, console,
         [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
     out.console = console.kept();
     return out;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "survey.h"
+#include "tool/colour_scale.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ TEST(WebMapPage, CarriesEverythingAndKeepsUserTextInert) {
     const std::vector<tool::ClassifiedSample> samples = {{1, 5.0f, 5.0f, 10, 1, 2}};
     const tool::TrackStart start{2024, 5, 14, 8, 30, 0};
     const std::string hostile = "</script><b>&";
+    const tool::ColourScale scale(tool::ScaleChoice{}, 5.0f);
     const std::string page =
-        tool::web_map_html({p, samples, start, 0, hostile, 5.0f}, "NO2" + hostile,
+        tool::web_map_html({p, samples, start, 0, hostile, scale}, "NO2" + hostile,
                            tool::Tiles{"https://t/{z}/{x}/{y}.png", hostile});
 
     // Three scripts (the survey, Leaflet, the map's own): no other end tag may stand in it.

@@ -36,17 +36,10 @@ std::vector<StretchRun> class_runs(const std::vector<DrawnStretch>& drawn) {
     return runs;
 }
 
-std::string class_colour(int k) {
-    std::string colour = svg_colour(k);
-    for (char& c : colour)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return colour;
-}
-
-std::string class_bounds(int k, float scale) {
-    // The legend's range, without the species it is named by there.
-    const std::string range = class_range("", k, scale);
-    return range.substr(range.find_first_not_of(' '));
+std::string class_bounds(const ColourScale& scale, int k) {
+    if (k == 1) return "below " + scale.bound_text(1);
+    if (k == kClasses) return scale.bound_text(kClasses - 1) + " and above";
+    return scale.bound_text(k - 1) + " to " + scale.bound_text(k);
 }
 
 std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_t first,
@@ -57,7 +50,7 @@ std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_
     return kept;
 }
 
-void RouteWriter::finish(float scale) {
+void RouteWriter::finish(const ColourScale& scale) {
     console_.say(what_, ": ", file_);
     OutputFile file;
     file.create(file_);

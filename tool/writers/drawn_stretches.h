@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tool/colour_scale.h"
 #include "tool/console.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
@@ -32,11 +33,8 @@ struct StretchRun {
 };
 std::vector<StretchRun> class_runs(const std::vector<DrawnStretch>& drawn);
 
-// "#rrggbb" of colour class k, the colour of the KML style.
-std::string class_colour(int k);
-
-// "2.4 to 4.8" or "21.6 and above": the smoothed values of class k on a scale topped at `scale`.
-std::string class_bounds(int k, float scale);
+// "2.40 to 4.80" or "21.6 and above": the smoothed values of class k, without units.
+std::string class_bounds(const ColourScale& scale, int k);
 
 // The positions of points first..end with finite longitude and latitude: a point the track
 // could not place is left out of the drawing rather than drawn at a made-up position.
@@ -50,7 +48,7 @@ struct SurveyRoute {
     const TrackStart& start;
     std::int32_t utc_offset;  // seconds the track's clock runs ahead of UTC
     std::string units;        // of the concentrations; may be empty
-    float scale;              // top of the colour scale
+    const ColourScale& scale;
 };
 
 // Gathers the samples and, once the scale is known, writes the route to one file with a
@@ -68,7 +66,7 @@ class RouteWriter : public SampleWriter {
           units_(std::move(units)),
           console_(console) {}
     void sample(const ClassifiedSample& s) override { samples_.push_back(s); }
-    void finish(float scale) override;
+    void finish(const ColourScale& scale) override;
 
   protected:
     // The file's whole text.

@@ -59,7 +59,7 @@ std::string geojson_text(const SurveyRoute& route) {
             {"raw", concentration(s.conc)},
             {"smoothed", concentration(s.smoothed)},
             {"class", s.colour_class},
-            {"colour", class_colour(s.colour_class)},
+            {"colour", route.scale.hex_rgb(s.colour_class)},
             {"units", route.units},
         };
         const Json feature = {{"type", "Feature"},

@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "tool/colour_scale.h"
 #include "tool/output_file.h"
 
 namespace tool {
 
-void write_legend(OutputFile& out, const std::string& species, float scale);
+void write_legend(OutputFile& out, const std::string& species, const ColourScale& scale);
 
-// "NO2 2.40000 to 4.80000": the range of class k (1 .. 10) on a scale whose top is `scale`.
-std::string class_range(const std::string& species, int k, float scale);
+// A ScreenOverlay showing the legend picture `image` (a file name beside the map, or inside
+// the KMZ) in the lower left corner of the viewer's window, whatever the view.
+void write_screen_overlay(OutputFile& out, const std::string& image);
 
 // Text made safe inside XML character data and attribute values.
 std::string xml_escaped(const std::string& text);

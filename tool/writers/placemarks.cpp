@@ -2,9 +2,14 @@
 // altitude) stripped of their blanks, so a value too wide for its field shows as asterisks.
 #include "tool/writers/placemarks.h"
 
+#include <cstdio>
+
 #include "text/write_number.h"
+#include "tool/file_names.h"
 #include "tool/track_time.h"
+#include "tool/writers/kmz.h"
 #include "tool/writers/legend.h"
+#include "tool/writers/legend_png.h"
 
 namespace tool {
 
@@ -26,12 +31,24 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
         out.line("<TimeSpan><begin>" + iso_time(*timespan, s.first) + "</begin><end>" +
                  iso_time(*timespan, s.last) + "</end></TimeSpan>");
 
+    // A line needs two positions: a reading of one second is drawn to the next fix (to the
+    // one before at the track's end), and a track of one fix can only show a point.
+    const bool point = s.first == s.last && points.point_count == 1;
+    std::int32_t first = s.first;
+    std::int32_t last = s.last;
+    if (first == last && !point) {
+        if (last < points.point_count)
+            ++last;
+        else
+            --first;
+    }
     line += "<styleUrl>#color";
     text::append_zero_padded(line, s.colour_class, 3);
-    line += "</styleUrl>  <LineString> <coordinates>";
+    line +=
+        point ? "</styleUrl>  <Point> <coordinates>" : "</styleUrl>  <LineString> <coordinates>";
     out.end_line();
 
-    for (std::int32_t k = s.first; k <= s.last; ++k) {
+    for (std::int32_t k = first; k <= last; ++k) {
         text::append_fixed_stripped(line, points.xlon[k], 13, 8);
         line += ',';
         text::append_fixed_stripped(line, points.ylat[k], 13, 8);
@@ -39,12 +56,25 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
         text::append_fixed_stripped(line, points.zelev[k], 13, 3);
         out.end_line();
     }
-    out.line("</coordinates> </LineString> </Placemark>");
+    out.line(point ? "</coordinates> </Point> </Placemark>"
+                   : "</coordinates> </LineString> </Placemark>");
 }
 
-void KmlMapWriter::finish(float scale) {
-    if (legend_) write_legend(out_, *legend_, scale);
+void KmlMapWriter::finish(const ColourScale& scale) {
+    const std::string image = derived_name(out_.name(), "_legend.png");
+    if (legend_) {
+        write_legend(out_, *legend_, scale);
+        write_screen_overlay(out_, base_name(image));
+    }
     out_.line("</Document> </kml>");
+    if (!kmz_) {
+        if (legend_) write_legend_png(image, *legend_, scale);
+        return;
+    }
+    out_.close();
+    const std::string png = legend_ ? legend_png(*legend_, scale) : "";
+    pack_kmz(derived_name(out_.name(), ".kmz"), out_.name(), legend_ ? base_name(image) : "", png);
+    std::remove(out_.name().c_str());
 }
 
 }  // namespace tool

@@ -18,22 +18,29 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
                      const TrackStart* timespan = nullptr);
 
 // The rest of the map after its styles: a placemark per sample, then (with a legend species)
-// the legend folder, then the document's closing line.
+// the legend folder and the overlay of the legend picture, written beside the map as
+// <map>_legend.png, then the document's closing line. With `kmz` the map and its picture are
+// packed into <map>.kmz instead, and the map's own file is removed.
 class KmlMapWriter : public SampleWriter {
   public:
     KmlMapWriter(OutputFile& out, const TrackPoints& points, const TrackStart* timespan,
-                 std::optional<std::string> legend_species)
-        : out_(out), points_(points), timespan_(timespan), legend_(std::move(legend_species)) {}
+                 std::optional<std::string> legend_species, bool kmz = false)
+        : out_(out),
+          points_(points),
+          timespan_(timespan),
+          legend_(std::move(legend_species)),
+          kmz_(kmz) {}
     void sample(const ClassifiedSample& s) override {
         write_placemark(out_, points_, s, timespan_);
     }
-    void finish(float scale) override;
+    void finish(const ColourScale& scale) override;
 
   private:
     OutputFile& out_;
     const TrackPoints& points_;
     const TrackStart* timespan_;
     std::optional<std::string> legend_;
+    bool kmz_;
 };
 
 }  // namespace tool

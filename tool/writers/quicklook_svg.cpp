@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "text/write_number.h"
 #include "tool/output_file.h"
 #include "tool/track_time.h"
 #include "tool/writers/legend.h"
@@ -17,11 +18,16 @@
 namespace tool {
 namespace {
 
+// The picture fits 1200 x 900 whatever the route's shape: 20 + 900 + 20 + 240 + 20 across, and
+// 20 + the map (250 to 620) + 45 for the scale bar + the strip's 160 + 55 for its labels down.
 constexpr double kMapWidth = 900;
-constexpr double kMapMaxHeight = 700;
+constexpr double kMapMinHeight = 250;
+constexpr double kMapMaxHeight = 620;
 constexpr double kMargin = 20;
-constexpr double kLegendWidth = 260;
-constexpr double kStripHeight = 180;
+constexpr double kLegendWidth = 240;
+constexpr double kStripHeight = 160;
+constexpr double kBelowMap = 45;
+constexpr double kBelowStrip = 55;
 
 std::string num(double v) {
     char text[32];
@@ -84,7 +90,7 @@ Frame map_frame(const TrackPoints& p) {
     const double tall = std::max(ymax - ymin, 1e-9);
     f.scale = std::min(kMapWidth / wide, kMapMaxHeight / tall);
     f.width = kMapWidth;
-    f.height = std::max(tall * f.scale, 200.0);
+    f.height = std::max(tall * f.scale, kMapMinHeight);
     return f;
 }
 
@@ -136,7 +142,7 @@ void append_map(std::string& svg, const Frame& f, const QuickLook& look) {
         }
         if (lines.empty()) continue;
         svg += "<g class=\"class" + std::to_string(c) + "\" fill=\"none\" stroke=\"" +
-               svg_colour(c) +
+               look.scale.hex_rgb(c) +
                "\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
                lines + "</g>\n";
     }
@@ -146,14 +152,43 @@ void append_map(std::string& svg, const Frame& f, const QuickLook& look) {
 // Legend beside the map with the ten ranges, highest on top.
 void append_legend(std::string& svg, const QuickLook& look) {
     const double lx = kMargin * 2 + kMapWidth;
+    const std::string units = look.scale.units().empty() ? "" : ", " + look.scale.units();
     svg += "<text x=\"" + num(lx) + "\" y=\"" + num(kMargin + 12) + "\" font-weight=\"bold\">" +
-           xml_escaped(look.species) + " (smoothed)</text>\n";
+           xml_escaped(look.species + " (smoothed" + units + ")") + "</text>\n";
     for (int c = kClasses; c >= 1; --c) {
         const double y = kMargin + 24 + (kClasses - c) * 22;
         svg += "<rect x=\"" + num(lx) + "\" y=\"" + num(y) +
-               "\" width=\"30\" height=\"16\" fill=\"" + svg_colour(c) + "\"/>\n";
+               "\" width=\"30\" height=\"16\" fill=\"" + look.scale.hex_rgb(c) + "\"/>\n";
         svg += "<text x=\"" + num(lx + 38) + "\" y=\"" + num(y + 13) + "\">" +
-               xml_escaped(class_range("", c, look.scale).substr(1)) + "</text>\n";
+               xml_escaped(look.scale.range_label(c)) + "</text>\n";
+    }
+}
+
+// Ticks under the strip at round times of the track's clock: every 5, 10, 15, 30 or 60
+// minutes, the finest that gives at most ten, labelled hh:mm where a label has room.
+void append_time_ticks(std::string& svg, const TrackStart& start, double t0, double t1,
+                       double bottom) {
+    const double sx0 = kMargin, sx1 = kMargin + kMapWidth;
+    const double start_of_day = start.hour * 3600.0 + start.minute * 60.0 + start.second;
+    const double from = start_of_day + t0, to = start_of_day + t1;
+    double step = 3600;
+    for (double minutes : {5.0, 10.0, 15.0, 30.0})
+        if ((to - from) / (minutes * 60) <= 10) {
+            step = minutes * 60;
+            break;
+        }
+    double last_label = -1e300;
+    for (double clock = std::ceil(from / step) * step; clock <= to; clock += step) {
+        const double x = sx0 + (clock - from) / (t1 - t0) * (sx1 - sx0);
+        svg += "<line x1=\"" + num(x) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(x) +
+               "\" y2=\"" + num(bottom + 5) + "\" stroke=\"#888888\"/>\n";
+        if (x - last_label < 48) continue;
+        const auto minutes_of_day = static_cast<long>(std::fmod(clock, 86400.0) / 60);
+        char label[48];
+        std::snprintf(label, sizeof label, "%02ld:%02ld", minutes_of_day / 60, minutes_of_day % 60);
+        svg += "<text x=\"" + num(x) + "\" y=\"" + num(bottom + 18) + "\" text-anchor=\"middle\">" +
+               label + "</text>\n";
+        last_label = x;
     }
 }
 
@@ -202,19 +237,21 @@ void append_strip(std::string& svg, const QuickLook& look, double strip_top) {
         series([](const ClassifiedSample& d) { return static_cast<double>(d.conc); }, "#999999", 1);
         series([](const ClassifiedSample& d) { return static_cast<double>(d.smoothed); }, "#000000",
                1.5);
-        svg += "<text x=\"" + num(sx1 + 8) + "\" y=\"" + num(strip_top + 12) + "\">" + num(top) +
-               "</text>\n";
+        const std::string units = look.scale.units().empty() ? "" : " " + look.scale.units();
+        svg += "<text x=\"" + num(sx1 + 8) + "\" y=\"" + num(strip_top + 12) + "\">" +
+               xml_escaped(text::write_significant(top, 3) + units) + "</text>\n";
         svg += "<text x=\"" + num(sx1 + 8) + "\" y=\"" + num(strip_top + kStripHeight) +
                "\">0</text>\n";
+        append_time_ticks(svg, look.start, t0, t1, strip_top + kStripHeight);
         // The survey's first and last second under the strip.
-        const double label_y = strip_top + kStripHeight + 38;
-        svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(label_y) + "\">" +
-               iso_time(look.start, static_cast<std::int64_t>(t0)) + "</text>\n";
-        svg += "<text x=\"" + num(sx1) + "\" y=\"" + num(label_y) + "\" text-anchor=\"end\">" +
-               iso_time(look.start, static_cast<std::int64_t>(t1)) + "</text>\n";
+        svg += "<text x=\"" + num(sx1) + "\" y=\"" + num(strip_top + kStripHeight + 38) +
+               "\" text-anchor=\"end\">" + iso_time(look.start, static_cast<std::int64_t>(t0)) +
+               " to " + iso_time(look.start, static_cast<std::int64_t>(t1)) + "</text>\n";
     }
-    svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(strip_top + kStripHeight + 20) + "\">" +
-           xml_escaped(look.species) + " over the survey: raw (grey) and smoothed (black)</text>\n";
+    const std::string units = look.scale.units().empty() ? "" : " (" + look.scale.units() + ")";
+    svg += "<text x=\"" + num(sx0) + "\" y=\"" + num(strip_top + kStripHeight + 38) + "\">" +
+           xml_escaped(look.species + units) +
+           " over the survey: raw (grey) and smoothed (black)</text>\n";
 }
 
 }  // namespace
@@ -227,16 +264,11 @@ void write_quicklook(const std::string& file, const QuickLook& look, Console& co
     picture.close();
 }
 
-std::string svg_colour(int colour_class) {
-    const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);
-    return "#" + kml.substr(6, 2) + kml.substr(4, 2) + kml.substr(2, 2);
-}
-
 std::string quicklook_svg(const QuickLook& look) {
     const Frame f = map_frame(look.points);
     const double total_width = kMargin * 3 + kMapWidth + kLegendWidth;
-    const double strip_top = kMargin * 2 + f.height + 40;
-    const double total_height = strip_top + kStripHeight + 50;
+    const double strip_top = kMargin + f.height + kBelowMap;
+    const double total_height = strip_top + kStripHeight + kBelowStrip;
 
     std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tool/colour_scale.h"
 #include "tool/console.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
@@ -18,7 +19,7 @@ struct QuickLook {
     const TrackPoints& points;
     const std::vector<ClassifiedSample>& drawn;
     std::string species;
-    float scale;     // top of the colour scale
+    const ColourScale& scale;
     double deg100m;  // degrees of latitude in 100 m, for the scale bar
     const TrackStart& start;
 };
@@ -42,7 +43,7 @@ class QuickLookWriter : public SampleWriter {
           start_(start),
           console_(console) {}
     void sample(const ClassifiedSample& s) override { drawn_.push_back(s); }
-    void finish(float scale) override {
+    void finish(const ColourScale& scale) override {
         write_quicklook(file_, {points_, drawn_, species_, scale, deg100m_, start_}, console_);
     }
 
@@ -55,8 +56,5 @@ class QuickLookWriter : public SampleWriter {
     Console& console_;
     std::vector<ClassifiedSample> drawn_;
 };
-
-// "#RRGGBB" of a colour class, the same colour as the KML style.
-std::string svg_colour(int colour_class);
 
 }  // namespace tool

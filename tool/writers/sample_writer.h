@@ -1,8 +1,9 @@
 // Writing what the run found. Every writer takes the classified samples in sample order, then
-// the top of the colour scale once the last is in; the run hands the same samples to each and
+// the colour scale once the last is in; the run hands the same samples to each and
 // never looks at output formats itself. A new output is a writer beside this file.
 #pragma once
 
+#include "tool/colour_scale.h"
 #include "tool/smoothing.h"
 
 namespace tool {
@@ -11,8 +12,8 @@ class SampleWriter {
   public:
     virtual ~SampleWriter() = default;
     virtual void sample(const ClassifiedSample& s) = 0;
-    // After the last sample; `scale` is the top of the colour scale the classes were found on.
-    virtual void finish(float scale) = 0;
+    // After the last sample, with the colour scale the classes were found on.
+    virtual void finish(const ColourScale& scale) = 0;
 };
 
 }  // namespace tool

@@ -1,49 +1,13 @@
-// Colour ramp and style table. The ramp truncates its channels and works from single-precision
-// fractions, so class 2 is CB/34/00 rather than the CC/33/00 of exact decimal arithmetic.
+// The style table: five lines a class, the same but for the colour.
 #include "tool/writers/styles.h"
-
-#include <cstdint>
 
 #include "text/write_number.h"
 
 namespace tool {
-namespace {
 
-void append_channel(std::string& out, std::int64_t value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    if (value < 0 || value > 255) {
-        out += "**";
-        return;
-    }
-    out += kHex[value / 16];
-    out += kHex[value % 16];
-}
-
-// A channel floored at zero (a not-a-number included) and truncated toward zero.
-std::int64_t channel(double value) {
-    if (!(value > 0)) return 0;
-    if (value >= 9.2e18) return INT64_MAX;
-    return static_cast<std::int64_t>(value);
-}
-
-}  // namespace
-
-std::string aabbggrr(float fraction) {
-    const float d = 2.0f * fraction;
-    const std::int64_t blue = channel((1.0 - static_cast<double>(d)) * 255.0);
-    const std::int64_t red = channel((static_cast<double>(d) - 1.0) * 255.0);
-    const std::int64_t green = 255 - blue - red;
-    std::string colour = "ff";
-    append_channel(colour, blue);
-    append_channel(colour, green);
-    append_channel(colour, red);
-    return colour;
-}
-
-void write_styles(OutputFile& out, Console& console) {
+void write_styles(OutputFile& out, Console& console, Palette palette) {
     for (int i = 1; i <= kClasses; ++i) {
-        const float fraction = static_cast<float>(i - 1) / 10.0f;
-        const std::string colour = aabbggrr(fraction);
+        const std::string colour = kml_colour(palette, i);
         console.say("i,AABBGGRR", i, Word{colour});
         std::string id;
         text::append_zero_padded(id, i, 3);

@@ -1,19 +1,15 @@
-// The colour ramp from blue through green to red and the ten line styles of the output KML.
+// The ten line styles of the output KML, one per colour class, in the surveyor's palette.
 #pragma once
 
 #include <string>
 
+#include "tool/colour_scale.h"
 #include "tool/console.h"
 #include "tool/output_file.h"
 
 namespace tool {
 
-inline constexpr int kClasses = 10;
-
-// KML colour text "ff" + BB GG RR (upper-case hex) for a fraction from 0 (blue) to 1 (red).
-std::string aabbggrr(float fraction);
-
 // Ten style blocks, color001 to color010, each announced on the console.
-void write_styles(OutputFile& out, Console& console);
+void write_styles(OutputFile& out, Console& console, Palette palette = Palette::classic);
 
 }  // namespace tool

@@ -80,8 +80,8 @@ std::string survey_json(const SurveyRoute& route, const std::string& species,
     std::string legend = "[";
     for (int k = 10; k >= 1; --k)
         legend += "{\"class\":" + std::to_string(k) +
-                  ",\"colour\":" + script_string(class_colour(k)) +
-                  ",\"range\":" + script_string(class_bounds(k, route.scale)) + "},";
+                  ",\"colour\":" + script_string(route.scale.hex_rgb(k)) +
+                  ",\"range\":" + script_string(class_bounds(route.scale, k)) + "},";
     close_list(legend);
 
     return "{\"species\":" + script_string(species) + ",\"units\":" + script_string(route.units) +

@@ -1,0 +1,145 @@
+// The legend a viewer shows: with --legend a picture beside the map and a ScreenOverlay that
+// shows it; with --kmz the map and the picture in one archive instead of the map's own file.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "survey.h"
+#include "tool/writers/legend_png.h"
+#include "tool_process.h"
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// "#rrggbb" of the pixel at (x, y) of a PNG file, or "" when it cannot be read.
+std::string pixel(const std::filesystem::path& png, int x, int y) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    std::string colour;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+        x < cairo_image_surface_get_width(image) && y < cairo_image_surface_get_height(image)) {
+        const unsigned char* row =
+            cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+        std::uint32_t argb = 0;
+        std::memcpy(&argb, row + 4 * x, 4);
+        char text[8];
+        std::snprintf(text, sizeof text, "#%06x", argb & 0xffffffu);
+        colour = text;
+    }
+    cairo_surface_destroy(image);
+    return colour;
+}
+
+// The middle of class k's swatch in the legend picture.
+int swatch_x() {
+    return tool::kLegendMargin + tool::kLegendSwatch / 2;
+}
+int swatch_y(int k) {
+    return tool::kLegendTitle + (tool::kClasses - k) * tool::kLegendRow + tool::kLegendRow / 2 - 3;
+}
+
+// The names and contents of the files in a zip archive, in their order there.
+std::vector<std::pair<std::string, std::string>> unzip(const std::filesystem::path& file) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, nullptr);
+    if (archive == nullptr) return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, i, 0, &stat);
+        std::string content(stat.size, '\0');
+        zip_file_t* entry = zip_fopen_index(archive, i, 0);
+        zip_fread(entry, content.data(), stat.size);
+        zip_fclose(entry);
+        entries.emplace_back(stat.name, content);
+    }
+    zip_close(archive);
+    return entries;
+}
+
+class LegendPicture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_file(dir / "morning.kml", survey::track_text());
+        write_file(dir / "log.csv", survey::csv_text());
+    }
+    TempDir dir;
+};
+
+TEST_F(LegendPicture, ShownOverTheMapFromBesideIt) {
+    const auto r = run_tool(dir.path(), {"morning.kml", "log.csv", "NO2", "--legend"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string kml = read_file(dir / "morning_NO2.kml");
+    EXPECT_TRUE(kml.ends_with(
+        "</Folder>\r\n"
+        "<ScreenOverlay><name>Legend</name><Icon><href>morning_NO2_legend.png</href></Icon>\r\n"
+        "<overlayXY x=\"0\" y=\"0\" xunits=\"fraction\" yunits=\"fraction\"/>\r\n"
+        "<screenXY x=\"10\" y=\"30\" xunits=\"pixels\" yunits=\"pixels\"/>\r\n"
+        "<size x=\"0\" y=\"0\" xunits=\"pixels\" yunits=\"pixels\"/></ScreenOverlay>\r\n"
+        "</Document> </kml>\r\n"))
+        << kml.substr(kml.size() - 600);
+    // Every class in its colour, top class first: the classic ramp at (k - 1)/10.
+    const auto png = dir / "morning_NO2_legend.png";
+    const struct {
+        int k;
+        const char* colour;
+    } swatches[] = {{1, "#0000ff"}, {2, "#0034cb"}, {6, "#00ff00"}, {10, "#cb3400"}};
+    for (const auto& s : swatches)
+        EXPECT_EQ(pixel(png, swatch_x(), swatch_y(s.k)), s.colour) << "class " << s.k;
+}
+
+TEST_F(LegendPicture, InThePalettesColours) {
+    const auto r =
+        run_tool(dir.path(), {"morning.kml", "log.csv", "NO2", "--legend", "--palette=cividis"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto png = dir / "morning_NO2_legend.png";
+    EXPECT_EQ(pixel(png, swatch_x(), swatch_y(3)), "#434e6c");
+    EXPECT_EQ(pixel(png, swatch_x(), swatch_y(10)), "#f3db42");
+}
+
+TEST_F(LegendPicture, AKmzHoldsTheMapAndThePictureInsteadOfTheMapsFile) {
+    ASSERT_EQ(run_tool(dir.path(), {"morning.kml", "log.csv", "NO2", "--legend"}).status, 0);
+    const std::string kml = read_file(dir / "morning_NO2.kml");
+    const std::string png = read_file(dir / "morning_NO2_legend.png");
+    std::filesystem::remove(dir / "morning_NO2.kml");
+    std::filesystem::remove(dir / "morning_NO2_legend.png");
+
+    const auto r = run_tool(dir.path(), {"morning.kml", "log.csv", "NO2", "--legend", "--kmz"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "morning_NO2.kml"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "morning_NO2_legend.png"));
+    const auto entries = unzip(dir / "morning_NO2.kmz");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "doc.kml") << "viewers open the first KML of the archive";
+    EXPECT_EQ(entries[0].second, kml);
+    EXPECT_EQ(entries[1].first, "morning_NO2_legend.png");
+    EXPECT_EQ(entries[1].second, png);
+
+    // Without a legend there is no picture to pack.
+    ASSERT_EQ(run_tool(dir.path(), {"morning.kml", "log.csv", "NO2", "--kmz"}).status, 0);
+    const auto bare = unzip(dir / "morning_NO2.kmz");
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].first, "doc.kml");
+}
+
+TEST_F(LegendPicture, FileNamesInTheMapAreEscaped) {
+    // A track named "a&b #1.kml": the map is "a&b #1_NO2.kml", its picture named alike.
+    write_file(dir / "a&b #1.kml", survey::track_text());
+    const auto r = run_tool(dir.path(), {"a&b #1.kml", "log.csv", "NO2", "--legend"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "a&b #1_NO2_legend.png"));
+    EXPECT_NE(read_file(dir / "a&b #1_NO2.kml")
+                  .find("<Icon><href>a&amp;b%20%231_NO2_legend.png</href></Icon>"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The colour scale: the class of a value on a relative scale (from zero or from a chosen
+// bottom) and on absolute breaks, the bounds' texts, the range labels and the colours of each
+// palette.
+#include "tool/colour_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tool/errors.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+tool::ScaleChoice relative(std::optional<float> top, std::optional<double> bottom = {}) {
+    tool::ScaleChoice choice;
+    choice.top = top;
+    choice.bottom = bottom;
+    return choice;
+}
+
+tool::ScaleChoice breaks(const std::array<double, 9>& bounds, std::string units = "") {
+    tool::ScaleChoice choice;
+    choice.breaks = bounds;
+    choice.units = std::move(units);
+    return choice;
+}
+
+TEST(ColourClass, OnTheRunsMaximumBoundsBelongToTheClassAbove) {
+    struct Case {
+        float value, maximum;
+        int expected;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {5, 10, 6, "half the maximum"},
+        {10, 10, 10, "the maximum itself"},
+        {3, 10, 4, "a bound of 3/10"},
+        {2.999f, 10, 3, "just below that bound"},
+        {0, 10, 1, "zero"},
+        {-1, 10, 1, "below zero"},
+        {9, 10, 10, "the bound of class 10"},
+        {8.999f, 10, 9, "just below it"},
+        {0.7f, 1, 7, "k/10 in double: 0.7 exceeds the single-precision 0.7"},
+        {std::nanf(""), 10, 10, "not a number"},
+        {0, 0, 10, "zero with a zero maximum"},
+        {-1, 0, 1, "below zero with a zero maximum"},
+        {kInf, 10, 10, "infinity"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tool::ColourScale({}, c.maximum).class_of(c.value), c.expected)
+            << c.why << ": " << c.value << " of " << c.maximum;
+}
+
+TEST(ColourClass, FromAChosenBottomAndOnBreaks) {
+    // From 20 to a fixed top of 70 the bounds are 25, 30, ... 65, whatever the run's maximum.
+    const tool::ColourScale from_twenty(relative(70.0f, 20.0), 1000);
+    // A guideline's bounds, unevenly spaced.
+    const tool::ColourScale guideline(breaks({10, 20, 25, 40, 50, 75, 100, 150, 200}), 1000);
+    struct Case {
+        const tool::ColourScale& scale;
+        float value;
+        int expected;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {from_twenty, 19, 1, "below the bottom is the lowest class"},
+        {from_twenty, 24.99f, 1, "below the first bound"},
+        {from_twenty, 25, 2, "the first bound is in the class above"},
+        {from_twenty, 45, 6, "the middle bound"},
+        {from_twenty, 64.99f, 9, "just below the last bound"},
+        {from_twenty, 65, 10, "the last bound"},
+        {from_twenty, std::nanf(""), 10, "not a number"},
+        {guideline, -5, 1, "below every bound"},
+        {guideline, 9.99f, 1, "just below the first"},
+        {guideline, 10, 2, "one bound at or below"},
+        {guideline, 74.9f, 6, "five bounds at or below"},
+        {guideline, 199.9f, 9, "eight bounds at or below"},
+        {guideline, 200, 10, "all nine"},
+        {guideline, kInf, 10, "infinity"},
+        {guideline, std::nanf(""), 10, "not a number is the top class here too, not the lowest"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.scale.class_of(c.value), c.expected) << c.why << ": " << c.value;
+}
+
+TEST(ColourClass, ABottomNotBelowTheTopIsFatal) {
+    EXPECT_THROW(tool::ColourScale(relative(70.0f, 70.0), 10), tool::Fatal);
+    EXPECT_THROW(tool::ColourScale(relative(std::nullopt, 80.0), 70), tool::Fatal)
+        << "the run's maximum is the top when none is fixed";
+    EXPECT_NO_THROW(tool::ColourScale(relative(std::nullopt, -5.0), 0));
+}
+
+TEST(ColourScaleText, FewestDigitsThatKeepTheBoundsApart) {
+    struct Case {
+        const char* why;
+        tool::ScaleChoice choice;
+        float maximum;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"three digits suffice",
+         relative(70.0f, 20.0),
+         0,
+         {"25.0", "30.0", "35.0", "40.0", "45.0", "50.0", "55.0", "60.0", "65.0"}},
+        {"three digits of large and small",
+         breaks({0.001, 0.01, 0.1, 1, 10, 100, 1000, 1e4, 1.5e6}),
+         0,
+         {"0.00100", "0.0100", "0.100", "1.00", "10.0", "100", "1000", "10000", "1500000"}},
+        {"four digits where three would merge 1.000 and 1.001",
+         breaks({1, 1.001, 1.002, 2, 3, 4, 5, 6, 7}),
+         0,
+         {"1.000", "1.001", "1.002", "2.000", "3.000", "4.000", "5.000", "6.000", "7.000"}},
+        {"equal bounds of a zero maximum need no more digits",
+         relative(std::nullopt),
+         0,
+         {"0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+        {"never more than nine digits",
+         breaks({1, 1 + 1e-10, 2, 3, 4, 5, 6, 7, 8}),
+         0,
+         {"1.00000000", "1.00000000", "2.00000000", "3.00000000", "4.00000000", "5.00000000",
+          "6.00000000", "7.00000000", "8.00000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const tool::ColourScale scale(c.choice, c.maximum);
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_EQ(scale.bound_text(k), c.texts[k - 1]) << "bound " << k;
+    }
+}
+
+TEST(ColourScaleText, RangeLabelsWithAndWithoutUnits) {
+    const tool::ColourScale ppb(breaks({10, 20, 25, 40, 50, 75, 100, 150, 200}, "ppb"), 0);
+    EXPECT_EQ(ppb.range_label(1), "below 10.0 ppb");
+    EXPECT_EQ(ppb.range_label(2), "10.0 to 20.0 ppb");
+    EXPECT_EQ(ppb.range_label(7), "75.0 to 100 ppb");
+    EXPECT_EQ(ppb.range_label(10), "200 ppb and above");
+    const tool::ColourScale bare(relative(70.0f, 20.0), 0);
+    EXPECT_EQ(bare.range_label(1), "below 25.0");
+    EXPECT_EQ(bare.range_label(5), "40.0 to 45.0");
+    EXPECT_EQ(bare.range_label(10), "65.0 and above");
+}
+
+TEST(Palette, ByName) {
+    EXPECT_EQ(tool::palette_named("classic"), tool::Palette::classic);
+    EXPECT_EQ(tool::palette_named("viridis"), tool::Palette::viridis);
+    EXPECT_EQ(tool::palette_named("cividis"), tool::Palette::cividis);
+    EXPECT_EQ(tool::palette_named("Viridis"), std::nullopt);
+    EXPECT_EQ(tool::palette_named(""), std::nullopt);
+}
+
+TEST(Palette, ClassColoursForWebAndKml) {
+    struct Case {
+        tool::Palette palette;
+        int k;
+        std::string hex, kml;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {tool::Palette::classic, 1, "#0000ff", "ffFF0000", "classic starts blue"},
+        {tool::Palette::classic, 2, "#0034cb", "ffCB3400", "truncated channels of 0.1f"},
+        {tool::Palette::classic, 6, "#00ff00", "ff00FF00", "pure green at one half"},
+        {tool::Palette::classic, 10, "#cb3400", "ff0034CB", "0.9, not pure red"},
+        {tool::Palette::viridis, 1, "#471365", "ff651347", "viridis at 0.05: step 12"},
+        {tool::Palette::viridis, 3, "#3b528b", "ff8B523B", "viridis at 0.25"},
+        {tool::Palette::viridis, 8, "#5ec962", "ff62C95E", "viridis at 0.75"},
+        {tool::Palette::viridis, 10, "#dfe318", "ff18E3DF", "viridis at 0.95: step 243"},
+        {tool::Palette::cividis, 3, "#434e6c", "ff6C4E43", "cividis at 0.25: step 64"},
+        {tool::Palette::cividis, 10, "#f3db42", "ff42DBF3", "cividis at 0.95: step 243"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tool::ScaleChoice choice;
+        choice.palette = c.palette;
+        const tool::ColourScale scale(choice, 10);
+        EXPECT_EQ(scale.hex_rgb(c.k), c.hex);
+        EXPECT_EQ(scale.kml_colour(c.k), c.kml);
+    }
+}
+
+// Viridis and cividis read in grey too: each class is lighter than the one below, which also
+// catches a row taken from the wrong step of the published maps.
+TEST(Palette, ColourBlindSafePalettesGrowLighterClassByClass) {
+    for (tool::Palette palette : {tool::Palette::viridis, tool::Palette::cividis}) {
+        double previous = -1;
+        for (int k = 1; k <= tool::kClasses; ++k) {
+            const tool::Rgb c = tool::class_rgb(palette, k);
+            const double luminance = 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue;
+            EXPECT_GT(luminance, previous) << "class " << k;
+            previous = luminance;
+        }
+    }
+}
+
+}  // namespace

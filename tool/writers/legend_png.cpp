@@ -1,0 +1,116 @@
+// The legend picture, drawn with cairo on a white card with a thin border, so it reads on any
+// base map. Its width follows the longest label.
+#include "tool/writers/legend_png.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "tool/errors.h"
+
+namespace tool {
+namespace {
+
+constexpr double kFontSize = 13;
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+std::string title(const std::string& species, const ColourScale& scale) {
+    return scale.units().empty() ? species + " (smoothed)"
+                                 : species + " (smoothed, " + scale.units() + ")";
+}
+
+void set_font(cairo_t* cr, bool bold) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kFontSize);
+}
+
+double text_width(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+}
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string legend_png(const std::string& species, const ColourScale& scale) {
+    const std::string heading = title(species, scale);
+    // Measure on a scratch surface, then draw on one of the size needed.
+    Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
+    Context measure(cairo_create(scratch.get()), cairo_destroy);
+    set_font(measure.get(), true);
+    double widest = text_width(measure.get(), heading);
+    set_font(measure.get(), false);
+    for (int k = 1; k <= kClasses; ++k)
+        widest =
+            std::max(widest, kLegendSwatch + 8 + text_width(measure.get(), scale.range_label(k)));
+    const int width = static_cast<int>(std::ceil(widest)) + 2 * kLegendMargin;
+    const int height = kLegendTitle + kClasses * kLegendRow + kLegendMargin;
+
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height),
+                    cairo_surface_destroy);
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_set_source_rgb(cr.get(), 0.4, 0.4, 0.4);
+    cairo_set_line_width(cr.get(), 1);
+    cairo_rectangle(cr.get(), 0.5, 0.5, width - 1, height - 1);
+    cairo_stroke(cr.get());
+
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    set_font(cr.get(), true);
+    cairo_move_to(cr.get(), kLegendMargin, kLegendTitle - 10);
+    cairo_show_text(cr.get(), heading.c_str());
+    set_font(cr.get(), false);
+    for (int k = kClasses; k >= 1; --k) {
+        const double y = kLegendTitle + (kClasses - k) * kLegendRow;
+        const Rgb c = class_rgb(scale.palette(), k);
+        cairo_set_source_rgb(cr.get(), c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+        cairo_rectangle(cr.get(), kLegendMargin, y, kLegendSwatch, kLegendRow - 6);
+        cairo_fill(cr.get());
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        cairo_move_to(cr.get(), kLegendMargin + kLegendSwatch + 8, y + kLegendRow - 9);
+        cairo_show_text(cr.get(), scale.range_label(k).c_str());
+    }
+    cairo_surface_flush(surface.get());
+
+    std::string png;
+    const bool written = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png) ==
+                         CAIRO_STATUS_SUCCESS;
+    cr.reset();
+    surface.reset();
+    measure.reset();
+    scratch.reset();
+    // The legend is drawn once a run: let go of cairo's font caches and fontconfig's
+    // configuration, so nothing of the drawing outlives it.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!written) throw Fatal("cannot draw the legend picture");
+    return png;
+}
+
+void write_legend_png(const std::string& file, const std::string& species,
+                      const ColourScale& scale) {
+    const std::string png = legend_png(species, scale);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) throw Fatal("cannot create " + file + ": " + std::strerror(errno));
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const int error = errno;
+    if (std::fclose(out) != 0 || !written)
+        throw Fatal("cannot write " + file + ": " + std::strerror(written ? errno : error));
+}
+
+}  // namespace tool
