@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tool/errors.h"
+#include "tool/run_zone.h"
 
 namespace tool {
 namespace {
@@ -102,6 +103,9 @@ Options take_options(std::vector<std::string>& args) {
                 !(v > 0))
                 throw Fatal("--scale-max=" + text + ": give a positive number");
             options.scale_max = v;
+        } else if (name == "--tz") {
+            options.tz = needed();
+            (void)RunZone(*options.tz);  // an unknown zone ends the run before any file opens
         } else if (name == "--svg") {
             options.svg = value.value_or("");
         } else {
@@ -123,6 +127,7 @@ std::vector<std::string> option_help() {
         "--legend               a folder \"Legend\" naming the range of each colour",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
+        "--tz=AREA/CITY         the zone of wall-clock times and of every printed time",
     };
 }
 

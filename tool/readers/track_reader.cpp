@@ -1,12 +1,91 @@
 // Choosing the track's reader. A new track form is a reader beside this file and one line here.
+// The form is told by content, not by the file's name: phones and loggers name their files
+// freely, and the legacy form is a .kml like the time-stamped one.
 #include "tool/readers/track_reader.h"
 
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "tool/errors.h"
+#include "tool/readers/gpx_reader.h"
 #include "tool/readers/legacy_track_reader.h"
+#include "tool/readers/timed_kml_reader.h"
+#include "tool/readers/timed_track_reader.h"
 
 namespace tool {
+namespace {
 
-std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::FieldList& field1) {
-    return std::make_unique<LegacyTrackReader>(name, field1);
+const char* const kFormsThatWork =
+    "the forms that work are GPX 1.0 or 1.1 with <trkpt> times, KML with a gx:Track or Track of "
+    "<when> times, and the one-point-a-line KML whose Placemark id holds the start "
+    "(YYYYMMDD-hhmmss)";
+
+// The first bytes of the file, or nullopt when it cannot be opened (the legacy reader then
+// says so in its own words).
+std::optional<std::string> head_of(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::string head(kSniffBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return head;
+}
+
+bool has_element(std::string_view head, const char* local_name) {
+    // A tag opening with or without a namespace prefix: <gpx ...>, <gx:Track>.
+    const std::regex tag(std::string("<([A-Za-z_][-A-Za-z0-9_.]*:)?") + local_name + "[\\s>/]");
+    return std::regex_search(head.begin(), head.end(), tag);
+}
+
+}  // namespace
+
+TrackForm track_form(std::string_view head) {
+    head = head.substr(0, kSniffBytes);
+    if (has_element(head, "gpx")) return TrackForm::gpx;
+    if (has_element(head, "Track") && has_element(head, "when")) return TrackForm::timed_kml;
+    bool first_line = true;
+    for (std::size_t at = 0; at < head.size();) {
+        auto end = head.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view line = head.substr(at, end - at);
+        if (first_line && line.find('<') == std::string_view::npos) return TrackForm::position_log;
+        first_line = false;
+        if (line.find("Placemark id") != std::string_view::npos) return TrackForm::legacy;
+        if (line.find("coordinates") != std::string_view::npos)
+            return line.find("</coordinates>") != std::string_view::npos
+                       ? TrackForm::kml_without_times
+                       : TrackForm::unknown;
+        at = end + 1;
+    }
+    return TrackForm::unknown;
+}
+
+std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::FieldList& field1,
+                                               const RunZone& zone) {
+    const std::optional<std::string> head = head_of(name);
+    if (!head) return std::make_unique<LegacyTrackReader>(name, field1);
+    switch (track_form(*head)) {
+        case TrackForm::legacy:
+            return std::make_unique<LegacyTrackReader>(name, field1);
+        case TrackForm::gpx:
+            return std::make_unique<TimedTrackReader>(name, read_gpx, zone);
+        case TrackForm::timed_kml:
+            return std::make_unique<TimedTrackReader>(name, read_timed_kml, zone);
+        case TrackForm::kml_without_times:
+            throw Fatal(name +
+                        ": the track's positions carry no times (a LineString's coordinates), so "
+                        "no reading can be placed on it; " +
+                        kFormsThatWork);
+        case TrackForm::position_log:
+            throw Fatal(name + ": a CSV log of positions cannot be read as the track yet; " +
+                        kFormsThatWork);
+        case TrackForm::unknown:
+            break;
+    }
+    throw Fatal(name + ": not a track this tool reads; " + kFormsThatWork);
 }
 
 }  // namespace tool

@@ -1,0 +1,111 @@
+// The generated header opens the document, names it after the track file, says in its
+// description where the points came from, and opens the track's placemark with its start in the
+// legacy id form, so the rest of the map is written as for any track.
+#include "tool/readers/timed_track_reader.h"
+
+#include <cstdio>
+
+#include "tool/errors.h"
+
+namespace tool {
+
+std::string xml_escaped(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void TimedTrackReader::make(const std::optional<ReadingsSpan>& readings) {
+    FixList list = read_fixes_(name_);
+    format_ = list.format;
+    skipped_ = list.skipped;
+    track_ = one_point_per_second(list.fixes, readings, zone_, name_);
+}
+
+void TimedTrackReader::crop_to(const std::optional<LogSpan>& readings, std::int64_t offset_s) {
+    std::optional<ReadingsSpan> span;
+    if (readings) {
+        // Wall-clock readings stand in the run's zone; the instrument's clock runs offset_s
+        // ahead of the fixes'.
+        auto instant = [&](std::int64_t ns) {
+            const std::int64_t utc =
+                readings->instants
+                    ? ns
+                    : zone_.instant(WallClock{Nanoseconds{ns}}).time_since_epoch().count();
+            return utc - offset_s * 1'000'000'000;
+        };
+        span = ReadingsSpan{instant(readings->first_ns), instant(readings->last_ns)};
+    }
+    make(span);
+}
+
+TrackStart TimedTrackReader::read_header(OutputFile& out, Console& console) {
+    if (!track_) make(std::nullopt);
+    const SecondTrack& t = *track_;
+    const Instant start{std::chrono::seconds{t.start_s}};
+    const TrackStart s = zone_.fields(start);
+    const auto seconds = static_cast<std::int64_t>(t.points.size());
+
+    console.say("track format: ", format_);
+    console.say("fixes read:", t.fixes, " skipped without a time:", skipped_,
+                " repeated times:", t.repeated, " cropped to the readings:", t.cropped);
+    console.say("points, one a second:", seconds, " interpolated:", t.interpolated,
+                " held:", t.held);
+    for (const Hold& h : t.holds)
+        console.say("held over ", (h.to_ns - h.from_ns) / 1'000'000'000, " s from ",
+                    zone_.iso(Instant{Nanoseconds{h.from_ns}}), " to ",
+                    zone_.iso(Instant{Nanoseconds{h.to_ns}}));
+    console.say("track start (point 0): ", zone_.iso(start), " zone ", zone_.name());
+
+    char id[32];
+    std::snprintf(id, sizeof id, "%04d%02d%02d-%02d%02d%02d", s.year, s.month, s.day, s.hour,
+                  s.minute, s.second);
+    out.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.line("<kml xmlns=\"http://www.opengis.net/kml/2.2\">");
+    out.line("<Document>");
+    out.line("<name>" + xml_escaped(name_) + "</name>");
+    out.line("<description>" + xml_escaped(format_) + " track; zone " + xml_escaped(zone_.name()) +
+             "; " + std::to_string(t.fixes) + " fixes, " + std::to_string(seconds) + " seconds, " +
+             std::to_string(t.interpolated) + " interpolated, " + std::to_string(t.held) +
+             " held</description>");
+    out.line(std::string("<Placemark id=\"") + id + "\">");
+    out.line("<LineString>");
+    out.line("<coordinates>");
+    out.line("</coordinates> </LineString> </Placemark>");
+    return s;
+}
+
+void TimedTrackReader::read_points(TrackPoints& points) {
+    points.clear();
+    const auto& made = track_->points;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        points.xlon[i + 1] = made[i].lon;
+        points.ylat[i + 1] = made[i].lat;
+        points.zelev[i + 1] = made[i].alt;
+    }
+    points.point_count = static_cast<std::int32_t>(made.size());
+}
+
+std::optional<Instant> TimedTrackReader::start_instant() const {
+    if (!track_) return std::nullopt;
+    return Instant{std::chrono::seconds{track_->start_s}};
+}
+
+}  // namespace tool
