@@ -1,0 +1,209 @@
+// Tracks as GPS devices and phones write them, run through the real binary: GPX and
+// time-stamped KML give the same map as the legacy track of the same positions, the start and
+// printed times follow the run's zone, and forms no reader takes end with a message that says
+// which forms work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "survey.h"
+#include "tool_process.h"
+
+namespace {
+
+using namespace survey;
+using testing_support::crlf;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::ToolResult;
+using testing_support::write_file;
+
+struct Run {
+    ToolResult result;
+    std::string output;
+    Run(const std::string& track_name, const std::string& track, const std::string& log,
+        std::vector<std::string> options = {}) {
+        TempDir dir;
+        write_file(dir / track_name, track);
+        write_file(dir / "data.csv", log);
+        std::vector<std::string> args = {track_name, "data.csv", "NO2"};
+        args.insert(args.end(), options.begin(), options.end());
+        result = run_tool(dir.path(), args);
+        const std::string out_name = track_name.substr(0, track_name.size() - 4) + "_NO2.kml";
+        if (std::filesystem::exists(dir / out_name)) output = read_file(dir / out_name);
+    }
+};
+
+// A GPX of the given trkpt lines (each "lon,lat,ele,time").
+std::string gpx(const std::vector<std::vector<std::string>>& points) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n"
+        "<trk><trkseg>\n";
+    for (const auto& p : points)
+        text += "<trkpt lat=\"" + p[1] + "\" lon=\"" + p[0] + "\"><ele>" + p[2] + "</ele><time>" +
+                p[3] + "</time></trkpt>\n";
+    return text + "</trkseg></trk></gpx>\n";
+}
+
+// The morning run's six points as a GPX: the legacy track's point n at 10:30:00 + n s, UTC.
+std::string morning_gpx() {
+    std::vector<std::vector<std::string>> points;
+    int n = 1;
+    for (const std::string& line : point_lines()) {
+        const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
+        points.push_back({line.substr(0, c1), line.substr(c1 + 1, c2 - c1 - 1), line.substr(c2 + 1),
+                          "2015-06-24T10:30:0" + std::to_string(n++) + "Z"});
+    }
+    return gpx(points);
+}
+
+// The output after the track's header: styles, placemarks, closing line.
+std::string after_header(const std::string& output) {
+    const auto at = output.find(kTrackClose);
+    return at == std::string::npos ? "" : output.substr(at);
+}
+// The console from the styles on.
+std::string from_styles(const std::string& console) {
+    const auto at = console.find(" i,AABBGGRR 1 ");
+    return at == std::string::npos ? "" : console.substr(at);
+}
+
+TEST(TimedTrack, AGpxOfALegacyTrackGivesTheSamePlacemarks) {
+    const Run legacy("survey.kml", track_text(), csv_text(), {"--tz=UTC"});
+    const Run timed("survey.gpx", morning_gpx(), csv_text(), {"--tz=UTC"});
+    ASSERT_EQ(legacy.result.status, 0) << legacy.result.err;
+    ASSERT_EQ(timed.result.status, 0) << timed.result.err;
+    EXPECT_EQ(after_header(timed.output), after_header(legacy.output));
+    EXPECT_EQ(after_header(timed.output), crlf(joined(std::vector<std::string>{kTrackClose},
+                                                      style_lines(), placemark_lines())));
+    EXPECT_EQ(from_styles(timed.result.out), from_styles(legacy.result.out));
+}
+
+TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
+    // A point before the first fix, an interpolated second (10:30:03) and a repeated time.
+    const std::string track = gpx({{"-122.5", "37.25", "12.5", "2015-06-24T10:30:01Z"},
+                                   {"-122.49", "37.25", "13", "2015-06-24T10:30:02Z"},
+                                   {"-122.47", "37.25", "14", "2015-06-24T10:30:04Z"},
+                                   {"-122.47", "37.25", "99", "2015-06-24T10:30:04Z"},
+                                   {"-122.46", "37.25", "14.5", "2015-06-24T10:30:05Z"},
+                                   {"-122.45", "37.25", "15", "2015-06-24T10:30:06Z"}});
+    const Run r("ride.gpx", track, csv_text());
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.output, crlf(joined(
+                            std::vector<std::string>{
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">",
+                                "<Document>",
+                                "<name>ride.gpx</name>",
+                                "<description>GPX 1.1 track; zone UTC; 6 fixes, 6 seconds, 1 "
+                                "interpolated, 0 held</description>",
+                                "<Placemark id=\"20150624-103000\">",
+                                "<LineString>",
+                                "<coordinates>",
+                                kTrackClose,
+                            },
+                            style_lines(), placemark_lines())));
+    EXPECT_TRUE(starts_with(r.result.out, crlf({
+                                              " reading from input file **ride.gpx**",
+                                              " writing to file **ride_NO2.kml",
+                                              " track format: GPX 1.1",
+                                              " fixes read: 6 skipped without a time: 0 repeated "
+                                              "times: 1 cropped to the readings: 0",
+                                              " points, one a second: 6 interpolated: 1 held: 0",
+                                              " track start (point 0): 2015-06-24T10:30:00Z zone "
+                                              "UTC",
+                                          })))
+        << r.result.out;
+}
+
+TEST(TimedTrack, AGxTrackKmlWritesTheSameMap) {
+    std::string kml =
+        "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+        "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n<Document><Placemark><gx:Track>\n";
+    for (int n = 1; n <= 6; ++n)
+        kml += "<when>2015-06-24T10:30:0" + std::to_string(n) + "Z</when>\n";
+    for (const std::string& line : point_lines()) {
+        std::string coord = line;
+        std::replace(coord.begin(), coord.end(), ',', ' ');
+        kml += "<gx:coord>" + coord + "</gx:coord>\n";
+    }
+    kml += "</gx:Track></Placemark></Document></kml>\n";
+    const Run r("ride.kml", kml, csv_text());
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(after_header(r.output), crlf(joined(std::vector<std::string>{kTrackClose},
+                                                  style_lines(), placemark_lines())));
+    EXPECT_NE(r.output.find("<description>KML gx:Track track; zone UTC; 6 fixes"),
+              std::string::npos);
+}
+
+TEST(TimedTrack, TheStartAndPrintedTimesAreInTheRunsZone) {
+    // 22:30:01Z is 00:30:01 the next day in Rome (summer time, +02:00): the start's id and the
+    // log's date are Rome's, and the TimeSpans carry the offset.
+    std::string track = morning_gpx();
+    for (auto at = track.find("2015-06-24T10:30:0"); at != std::string::npos;
+         at = track.find("2015-06-24T10:30:0", at))
+        track.replace(at, 18, "2015-06-24T22:30:0");
+    const std::string log =
+        "Date,Start Time,NO2\n06/25/2015,00:30:01,5\n06/25/2015,00:30:04,7\n"
+        "06/25/2015,00:30:06,9\n";
+    const Run r("ride.gpx", track, log, {"--tz=Europe/Rome", "--timespan"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_NE(r.output.find("<Placemark id=\"20150625-003000\">"), std::string::npos);
+    EXPECT_NE(r.output.find("zone Europe/Rome;"), std::string::npos);
+    EXPECT_NE(r.output.find("<TimeSpan><begin>2015-06-25T00:30:01+02:00</begin><end>"
+                            "2015-06-25T00:30:03+02:00</end></TimeSpan>"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.result.out.find(" track start (point 0): 2015-06-25T00:30:00+02:00 zone "
+                                "Europe/Rome"),
+              std::string::npos);
+}
+
+TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
+    const struct {
+        const char* why;
+        std::string track;
+        std::vector<std::string> options;
+        const char* says;
+        bool output_made;
+    } cases[] = {
+        {"a KML of positions without times",
+         "<?xml version=\"1.0\"?>\n<kml><Document><Placemark><LineString>\n"
+         "<coordinates>-122.5,37.25,0 -122.4,37.25,0</coordinates>\n"
+         "</LineString></Placemark></Document></kml>\n",
+         {},
+         "the track's positions carry no times",
+         false},
+        {"an HTML page",
+         "<html>\n<body>ride</body>\n</html>\n",
+         {},
+         "not a track this tool reads",
+         false},
+        {"an unknown zone",
+         morning_gpx(),
+         {"--tz=Mars/Olympus"},
+         "--tz=Mars/Olympus: not a time zone",
+         false},
+        {"a GPX of one fix",
+         gpx({{"1", "2", "3", "2015-06-24T10:30:01Z"}}),
+         {},
+         "fewer than two fixes with distinct times (1)",
+         true},
+    };
+    for (const auto& c : cases) {
+        const Run r("ride.gpx", c.track, csv_text(), c.options);
+        EXPECT_EQ(r.result.status, 2) << c.why;
+        EXPECT_TRUE(starts_with(r.result.err, kFatal)) << c.why << ": " << r.result.err;
+        EXPECT_NE(r.result.err.find(c.says), std::string::npos) << c.why << ": " << r.result.err;
+        if (c.says[0] != '-' && c.says[0] != 'f')
+            EXPECT_NE(r.result.err.find("the forms that work are GPX 1.0 or 1.1"),
+                      std::string::npos)
+                << c.why;
+        EXPECT_EQ(!r.output.empty(), c.output_made) << c.why;
+    }
+}
+
+}  // namespace
