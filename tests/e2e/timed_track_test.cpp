@@ -21,11 +21,11 @@ using testing_support::TempDir;
 using testing_support::ToolResult;
 using testing_support::write_file;
 
-struct Run {
+struct TimedRun {
     ToolResult result;
     std::string output;
-    Run(const std::string& track_name, const std::string& track, const std::string& log,
-        std::vector<std::string> options = {}) {
+    TimedRun(const std::string& track_name, const std::string& track, const std::string& log,
+             std::vector<std::string> options = {}) {
         TempDir dir;
         write_file(dir / track_name, track);
         write_file(dir / "data.csv", log);
@@ -72,8 +72,8 @@ std::string from_styles(const std::string& console) {
 }
 
 TEST(TimedTrack, AGpxOfALegacyTrackGivesTheSamePlacemarks) {
-    const Run legacy("survey.kml", track_text(), csv_text(), {"--tz=UTC"});
-    const Run timed("survey.gpx", morning_gpx(), csv_text(), {"--tz=UTC"});
+    const TimedRun legacy("survey.kml", track_text(), csv_text(), {"--tz=UTC"});
+    const TimedRun timed("survey.gpx", morning_gpx(), csv_text(), {"--tz=UTC"});
     ASSERT_EQ(legacy.result.status, 0) << legacy.result.err;
     ASSERT_EQ(timed.result.status, 0) << timed.result.err;
     EXPECT_EQ(after_header(timed.output), after_header(legacy.output));
@@ -90,7 +90,7 @@ TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
                                    {"-122.47", "37.25", "99", "2015-06-24T10:30:04Z"},
                                    {"-122.46", "37.25", "14.5", "2015-06-24T10:30:05Z"},
                                    {"-122.45", "37.25", "15", "2015-06-24T10:30:06Z"}});
-    const Run r("ride.gpx", track, csv_text());
+    const TimedRun r("ride.gpx", track, csv_text());
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_EQ(r.output, crlf(joined(
                             std::vector<std::string>{
@@ -131,7 +131,7 @@ TEST(TimedTrack, AGxTrackKmlWritesTheSameMap) {
         kml += "<gx:coord>" + coord + "</gx:coord>\n";
     }
     kml += "</gx:Track></Placemark></Document></kml>\n";
-    const Run r("ride.kml", kml, csv_text());
+    const TimedRun r("ride.kml", kml, csv_text());
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_EQ(after_header(r.output), crlf(joined(std::vector<std::string>{kTrackClose},
                                                   style_lines(), placemark_lines())));
@@ -149,7 +149,7 @@ TEST(TimedTrack, TheStartAndPrintedTimesAreInTheRunsZone) {
     const std::string log =
         "Date,Start Time,NO2\n06/25/2015,00:30:01,5\n06/25/2015,00:30:04,7\n"
         "06/25/2015,00:30:06,9\n";
-    const Run r("ride.gpx", track, log, {"--tz=Europe/Rome", "--timespan"});
+    const TimedRun r("ride.gpx", track, log, {"--tz=Europe/Rome", "--timespan"});
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_NE(r.output.find("<Placemark id=\"20150625-003000\">"), std::string::npos);
     EXPECT_NE(r.output.find("zone Europe/Rome;"), std::string::npos);
@@ -177,11 +177,11 @@ TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
          {},
          "the track's positions carry no times",
          false},
-        {"an HTML page",
+        {"an HTML page, read as the legacy form",
          "<html>\n<body>ride</body>\n</html>\n",
          {},
-         "not a track this tool reads",
-         false},
+         "the track header gives no start date and time",
+         true},
         {"an unknown zone",
          morning_gpx(),
          {"--tz=Mars/Olympus"},
@@ -194,11 +194,11 @@ TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
          true},
     };
     for (const auto& c : cases) {
-        const Run r("ride.gpx", c.track, csv_text(), c.options);
+        const TimedRun r("ride.gpx", c.track, csv_text(), c.options);
         EXPECT_EQ(r.result.status, 2) << c.why;
         EXPECT_TRUE(starts_with(r.result.err, kFatal)) << c.why << ": " << r.result.err;
         EXPECT_NE(r.result.err.find(c.says), std::string::npos) << c.why << ": " << r.result.err;
-        if (c.says[0] != '-' && c.says[0] != 'f')
+        if (c.says[0] == 't')
             EXPECT_NE(r.result.err.find("the forms that work are GPX 1.0 or 1.1"),
                       std::string::npos)
                 << c.why;

@@ -43,11 +43,14 @@ TEST(TrackForm, IsToldByContent) {
          TrackForm::kml_without_times},
         {"a coordinates line before the Placemark id",
          "<kml>\n<coordinates>\n<Placemark id=\"20150624-103000\">\n", TrackForm::unknown},
-        {"a first line without < is a log", "time,lat,lon\n2015-06-24T10:30:00Z,37.25,-122.5\n",
+        {"a first line of position titles is a log",
+         "Time,Lat,Lon,PM2.5\n2015-06-24T10:30:00Z,37.25,-122.5,3\n", TrackForm::position_log},
+        {"titles in any case and delimiter", "\"TIME\";\"Latitude\";\"Lng\"\n",
          TrackForm::position_log},
+        {"a latitude without a longitude is no log", "time,lat,value\n", TrackForm::unknown},
         {"XML that is no track", "<?xml version=\"1.0\"?>\n<html><body>hi</body></html>\n",
          TrackForm::unknown},
-        {"an empty file is a log with no rows", "", TrackForm::position_log},
+        {"an empty file keeps the legacy reader's error", "", TrackForm::legacy},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tool::track_form(c.head), c.form) << c.why;

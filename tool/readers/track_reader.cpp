@@ -3,6 +3,7 @@
 // freely, and the legacy form is a .kml like the time-stamped one.
 #include "tool/readers/track_reader.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -34,6 +35,47 @@ std::optional<std::string> head_of(const std::string& name) {
     return head;
 }
 
+// A title line naming a latitude and a longitude column, in any case and any of the three
+// delimiters: the mark of a position log.
+bool has_position_titles(std::string_view line) {
+    bool lat = false, lon = false;
+    std::size_t at = 0;
+    while (at <= line.size()) {
+        auto end = line.find_first_of(",;\t", at);
+        if (end == std::string_view::npos) end = line.size();
+        std::string title;
+        for (char c : line.substr(at, end - at))
+            if (c != ' ' && c != '"')
+                title += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lat = lat || title == "latitude" || title == "lat";
+        lon = lon || title == "longitude" || title == "lon" || title == "lng" || title == "long";
+        at = end + 1;
+    }
+    return lat && lon;
+}
+
+// A file in no form the tool knows goes to the legacy reader, which has always ended such runs
+// with its own errors (no start, an unreadable point); its message is followed by the forms
+// that work.
+class UnrecognisedTrackReader : public LegacyTrackReader {
+  public:
+    using LegacyTrackReader::LegacyTrackReader;
+    TrackStart read_header(OutputFile& out, Console& console) override {
+        try {
+            return LegacyTrackReader::read_header(out, console);
+        } catch (const Fatal& fatal) {
+            throw Fatal(std::string(fatal.what()) + "; " + kFormsThatWork);
+        }
+    }
+    void read_points(TrackPoints& points) override {
+        try {
+            LegacyTrackReader::read_points(points);
+        } catch (const Fatal& fatal) {
+            throw Fatal(std::string(fatal.what()) + "; " + kFormsThatWork);
+        }
+    }
+};
+
 bool has_element(std::string_view head, const char* local_name) {
     // A tag opening with or without a namespace prefix: <gpx ...>, <gx:Track>.
     const std::regex tag(std::string("<([A-Za-z_][-A-Za-z0-9_.]*:)?") + local_name + "[\\s>/]");
@@ -44,6 +86,8 @@ bool has_element(std::string_view head, const char* local_name) {
 
 TrackForm track_form(std::string_view head) {
     head = head.substr(0, kSniffBytes);
+    // An empty file has always ended in the legacy reader's "no start" error, which stays.
+    if (head.empty()) return TrackForm::legacy;
     if (has_element(head, "gpx")) return TrackForm::gpx;
     if (has_element(head, "Track") && has_element(head, "when")) return TrackForm::timed_kml;
     bool first_line = true;
@@ -51,7 +95,8 @@ TrackForm track_form(std::string_view head) {
         auto end = head.find_first_of("\r\n", at);
         if (end == std::string_view::npos) end = head.size();
         const std::string_view line = head.substr(at, end - at);
-        if (first_line && line.find('<') == std::string_view::npos) return TrackForm::position_log;
+        if (first_line && line.find('<') == std::string_view::npos && has_position_titles(line))
+            return TrackForm::position_log;
         first_line = false;
         if (line.find("Placemark id") != std::string_view::npos) return TrackForm::legacy;
         if (line.find("coordinates") != std::string_view::npos)
@@ -85,7 +130,7 @@ std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::Fi
         case TrackForm::unknown:
             break;
     }
-    throw Fatal(name + ": not a track this tool reads; " + kFormsThatWork);
+    return std::make_unique<UnrecognisedTrackReader>(name, field1);
 }
 
 }  // namespace tool

@@ -37,14 +37,15 @@ class TrackReader {
     }
 };
 
-// The forms a track file may take, told apart by its first 64 KiB.
+// The forms a track file may take, told apart by its first 64 KiB. A file of none of them is
+// read as the legacy form, whose errors say what is missing, followed by the forms that work.
 enum class TrackForm { legacy, gpx, timed_kml, kml_without_times, position_log, unknown };
 inline constexpr std::size_t kSniffBytes = 64 * 1024;
 TrackForm track_form(std::string_view head);
 
 // Opens the track file `name` with the reader of its form. `field1` is the run's field list,
 // which the line-by-line form splits its lines into; `zone` is the run's zone, in which a track
-// of instants gets its start. A form no reader takes is a fatal error naming those that work.
+// of instants gets its start.
 std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::FieldList& field1,
                                                const RunZone& zone = RunZone());
 
