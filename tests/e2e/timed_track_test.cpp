@@ -168,7 +168,7 @@ TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
         std::string track;
         std::vector<std::string> options;
         const char* says;
-        bool output_made;
+        bool output_written;  // the legacy reader copies what it read before its error
     } cases[] = {
         {"a KML of positions without times",
          "<?xml version=\"1.0\"?>\n<kml><Document><Placemark><LineString>\n"
@@ -191,18 +191,19 @@ TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
          gpx({{"1", "2", "3", "2015-06-24T10:30:01Z"}}),
          {},
          "fewer than two fixes with distinct times (1)",
-         true},
+         false},
     };
     for (const auto& c : cases) {
         const TimedRun r("ride.gpx", c.track, csv_text(), c.options);
         EXPECT_EQ(r.result.status, 2) << c.why;
         EXPECT_TRUE(starts_with(r.result.err, kFatal)) << c.why << ": " << r.result.err;
         EXPECT_NE(r.result.err.find(c.says), std::string::npos) << c.why << ": " << r.result.err;
-        if (c.says[0] == 't')
+        if (c.says[0] == 't') {
             EXPECT_NE(r.result.err.find("the forms that work are GPX 1.0 or 1.1"),
                       std::string::npos)
                 << c.why;
-        EXPECT_EQ(!r.output.empty(), c.output_made) << c.why;
+        }
+        EXPECT_EQ(!r.output.empty(), c.output_written) << c.why;
     }
 }
 
