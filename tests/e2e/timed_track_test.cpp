@@ -90,7 +90,8 @@ TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
                                    {"-122.47", "37.25", "99", "2015-06-24T10:30:04Z"},
                                    {"-122.46", "37.25", "14.5", "2015-06-24T10:30:05Z"},
                                    {"-122.45", "37.25", "15", "2015-06-24T10:30:06Z"}});
-    const TimedRun r("ride.gpx", track, csv_text());
+    // The fixes are instants and the log's times wall-clock times: the zone that joins them.
+    const TimedRun r("ride.gpx", track, csv_text(), {"--tz=UTC"});
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_EQ(r.output, crlf(joined(
                             std::vector<std::string>{
@@ -106,16 +107,17 @@ TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
                                 kTrackClose,
                             },
                             style_lines(), placemark_lines())));
-    EXPECT_TRUE(starts_with(r.result.out, crlf({
-                                              " reading from input file **ride.gpx**",
-                                              " writing to file **ride_NO2.kml",
-                                              " track format: GPX 1.1",
-                                              " fixes read: 6 skipped without a time: 0 repeated "
-                                              "times: 1 cropped to the readings: 0",
-                                              " points, one a second: 6 interpolated: 1 held: 0",
-                                              " track start (point 0): 2015-06-24T10:30:00Z zone "
-                                              "UTC",
-                                          })))
+    EXPECT_TRUE(
+        starts_with(r.result.out, crlf({
+                                      " reading from input file **ride.gpx**",
+                                      " writing to file **ride_NO2.kml",
+                                      " track format: GPX 1.1",
+                                      " fixes read: 6 skipped without a time: 0 repeated "
+                                      "times: 1 cropped to the readings: 0",
+                                      " points, one a second: 6 interpolated: 1 held: 0",
+                                      " track start (point 0): 2015-06-24T10:30:00+00:00 zone "
+                                      "UTC",
+                                  })))
         << r.result.out;
 }
 
@@ -131,7 +133,7 @@ TEST(TimedTrack, AGxTrackKmlWritesTheSameMap) {
         kml += "<gx:coord>" + coord + "</gx:coord>\n";
     }
     kml += "</gx:Track></Placemark></Document></kml>\n";
-    const TimedRun r("ride.kml", kml, csv_text());
+    const TimedRun r("ride.kml", kml, csv_text(), {"--tz=UTC"});
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_EQ(after_header(r.output), crlf(joined(std::vector<std::string>{kTrackClose},
                                                   style_lines(), placemark_lines())));

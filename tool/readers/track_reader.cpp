@@ -55,21 +55,14 @@ bool has_position_titles(std::string_view line) {
 }
 
 // A file in no form the tool knows goes to the legacy reader, which has always ended such runs
-// with its own errors (no start, an unreadable point); its message is followed by the forms
-// that work.
+// with its own errors; when its header gives no start, the message goes on to name the forms
+// that work. A point that does not read is reported as it always was.
 class UnrecognisedTrackReader : public LegacyTrackReader {
   public:
     using LegacyTrackReader::LegacyTrackReader;
     TrackStart read_header(OutputFile& out, Console& console) override {
         try {
             return LegacyTrackReader::read_header(out, console);
-        } catch (const Fatal& fatal) {
-            throw Fatal(std::string(fatal.what()) + "; " + kFormsThatWork);
-        }
-    }
-    void read_points(TrackPoints& points) override {
-        try {
-            LegacyTrackReader::read_points(points);
         } catch (const Fatal& fatal) {
             throw Fatal(std::string(fatal.what()) + "; " + kFormsThatWork);
         }
