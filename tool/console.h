@@ -35,6 +35,14 @@ class Console {
         if (file_ != nullptr && buffer_.size() > (1u << 16)) flush();
     }
 
+    // A line for standard error rather than the progress lines (warnings, diagnoses, the
+    // summary of a legacy log), kept until the run ends; it then follows the progress lines.
+    void note(std::string_view line) {
+        notes_ += line;
+        notes_ += "\r\n";
+    }
+    const std::string& notes() const { return notes_; }
+
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }
@@ -65,6 +73,7 @@ class Console {
 
     std::FILE* file_;
     std::string buffer_;
+    std::string notes_;
     std::string write_error_;
 };
 

@@ -4,12 +4,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tool {
 
 // A stop with a message: "STOP " + message on the error stream, exit status 1.
 struct Stop : std::runtime_error {
     using std::runtime_error::runtime_error;
+    Stop(const std::string& message, std::string diagnosis)
+        : std::runtime_error(message), diagnosis(std::move(diagnosis)) {}
+    // Lines for standard error after the STOP line: what was found and what to do about it.
+    std::string diagnosis;
 };
 
 // A fatal error: a diagnostic naming the reason and the file, exit status 2.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "tool/errors.h"
-#include "tool/run_zone.h"
 
 namespace tool {
 namespace {
@@ -103,11 +102,25 @@ Options take_options(std::vector<std::string>& args) {
                 !(v > 0))
                 throw Fatal("--scale-max=" + text + ": give a positive number");
             options.scale_max = v;
-        } else if (name == "--tz") {
-            options.tz = needed();
-            (void)RunZone(*options.tz);  // an unknown zone ends the run before any file opens
         } else if (name == "--svg") {
             options.svg = value.value_or("");
+        } else if (name == "--time-column") {
+            options.time_column = needed();
+        } else if (name == "--date-column") {
+            options.date_column = needed();
+        } else if (name == "--date-order") {
+            options.date_order = date_order_named(needed());
+            if (!options.date_order)
+                throw Fatal("--date-order=" + *value + ": give dmy, mdy or ymd");
+        } else if (name == "--status") {
+            options.status = needed();
+        } else if (name == "--tz") {
+            // Checked here, so that a mistyped zone ends the run before any file opens.
+            options.tz = needed();
+            if (find_zone(*options.tz) == nullptr)
+                throw Fatal("--tz=" + *options.tz +
+                            ": no such zone in the system's time zone database; give an IANA "
+                            "name such as Europe/Rome or UTC");
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
@@ -127,7 +140,12 @@ std::vector<std::string> option_help() {
         "--legend               a folder \"Legend\" naming the range of each colour",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
-        "--tz=AREA/CITY         the zone of wall-clock times and of every printed time",
+        "--time-column=TITLE    the log's time (or date and time) column",
+        "--date-column=TITLE    the log's date column, when the time column has none",
+        "--date-order=ORDER     dmy, mdy or ymd: the order of the log's dates",
+        "--status=TITLE         a reading passes when this cell is empty, 0, OK, or says",
+        "                       \"normal\" but not \"abnormal\"",
+        "--tz=AREA/CITY         the zone of wall-clock times, when the other input has instants",
     };
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/times.h"
+
 namespace tool {
 
 struct Options {
@@ -18,7 +20,12 @@ struct Options {
     std::optional<std::int32_t> time_offset;  // seconds the instrument's clock runs ahead
     std::optional<float> scale_max;           // fixed top of the colour scale
     std::optional<std::string> svg;           // quick-look picture; empty: beside the KML
-    std::optional<std::string> tz;            // the run's zone, an IANA Area/City name
+    // How to read the instrument log: any of these sends it to the modern reader.
+    std::optional<std::string> time_column;  // title of the time (or date-time) column
+    std::optional<std::string> date_column;  // title of the date column
+    std::optional<DateOrder> date_order;     // order of d/m/y and m/d/y dates
+    std::optional<std::string> status;       // title of the status column
+    std::optional<std::string> tz;           // IANA zone of wall-clock times
 };
 
 // Takes the options out of `args`, leaving the positional arguments in order. An unknown

@@ -90,7 +90,18 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     // A track of timed fixes is cropped to the readings, so for it the log's rows come first.
     std::unique_ptr<LogReader> log;
     const auto read_log_rows = [&] {
-        log = open_log_reader({file_name(args[1], "concentration"), species, navg});
+        LogRequest request;
+        request.file = file_name(args[1], "concentration");
+        request.species = species;
+        request.navg = navg;
+        request.species_argument = args[2];
+        request.titles = {options.time_column, options.date_column};
+        request.date_order = options.date_order;
+        request.status = options.status;
+        request.tz = options.tz;
+        request.legacy_track = track->legacy_form();
+        request.time_offset = options.time_offset.value_or(0);
+        log = open_log_reader(request);
         log->read_rows(console);
     };
     if (track->crops_to_readings()) {
@@ -108,6 +119,7 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     TrackPoints& points = tables->points;
     track->read_points(points);
     phases.assign(tables->samples, points);
+    log->report_fates(tables->samples, points, console);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
     if (options.scale_max) console.say("colour scale fixed at:", *options.scale_max);
@@ -137,7 +149,7 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
     try {
         run(args, console, out, phases);
     } catch (const Stop& stop) {
-        errors += "STOP " + std::string(stop.what()) + "\r\n";
+        errors += "STOP " + std::string(stop.what()) + "\r\n" + stop.diagnosis;
         status = kExitStop;
     } catch (const Fatal& fatal) {
         errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
@@ -158,6 +170,7 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         status = kExitFatal;
     }
     console.flush();
+    errors = console.notes() + errors;
     if (!console.write_error().empty()) {
         errors += "trackhue: fatal error: cannot write the console lines to standard output: " +
                   console.write_error() + "\r\n";

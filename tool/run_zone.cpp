@@ -6,18 +6,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "tool/errors.h"
+#include "tool/times.h"
 
 namespace tool {
 
 using namespace std::chrono;
 
 RunZone::RunZone(const std::string& name) : name_(name) {
-    try {
-        zone_ = date::locate_zone(name);
-    } catch (const std::runtime_error&) {
+    zone_ = find_zone(name);
+    if (zone_ == nullptr) {
         throw Fatal("--tz=" + name +
                     ": not a time zone of the IANA database (give Area/City, e.g. "
                     "--tz=Europe/Rome, or --tz=UTC)");

@@ -204,6 +204,27 @@ int plain_stamp(std::string_view stamp, std::int32_t* v) {
     return count;
 }
 
+void close_series(SampleSeries& samples, Console& console) {
+    --samples.sample_count;
+    // The maximum runs over the whole table, where every entry that is no completed sample
+    // counts as 0; it is not a number only when every entry looked at is.
+    bool any = samples.sample_count < kMaxSamples;
+    float conc_max = 0;
+    double sum = 0;
+    for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
+        const float v = samples.conc[k];
+        sum += v;
+        if (!std::isnan(v) && (!any || v > conc_max)) {
+            conc_max = v;
+            any = true;
+        }
+    }
+    if (!any) conc_max = std::nanf("");
+    const auto mean = static_cast<float>(sum / samples.sample_count);
+    console.say("total concentrations read:", samples.sample_count, conc_max, mean);
+    console.say("resetting conc_max to 0.5 ug/m3");
+}
+
 void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
                      const TrackStart& start, SampleSeries& samples, Console& console) {
     console.say("reading from input file **", csv_name, "**");
@@ -281,24 +302,7 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
         }
     }
 
-    --samples.sample_count;
-    // The maximum runs over the whole table, where every entry that is no completed sample
-    // counts as 0; it is not a number only when every entry looked at is.
-    bool any = samples.sample_count < kMaxSamples;
-    float conc_max = 0;
-    double sum = 0;
-    for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
-        const float v = samples.conc[k];
-        sum += v;
-        if (!std::isnan(v) && (!any || v > conc_max)) {
-            conc_max = v;
-            any = true;
-        }
-    }
-    if (!any) conc_max = std::nanf("");
-    const auto mean = static_cast<float>(sum / samples.sample_count);
-    console.say("total concentrations read:", samples.sample_count, conc_max, mean);
-    console.say("resetting conc_max to 0.5 ug/m3");
+    close_series(samples, console);
 }
 
 }  // namespace tool

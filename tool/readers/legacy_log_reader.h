@@ -23,6 +23,10 @@ inline constexpr int kMaxPieces = 10;  // pieces of one date or time text
 // groups (their values in v, room for kMaxPieces), or 0 when the text has any other form.
 int plain_stamp(std::string_view stamp, std::int32_t* v);
 
+// Ends a series whose last group is still open: counts the completed samples and prints the
+// maximum and mean of their values, as every log form reports them.
+void close_series(SampleSeries& samples, Console& console);
+
 void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
                      const TrackStart& start, SampleSeries& samples, Console& console);
 

@@ -31,6 +31,7 @@ class LegacyTrackReader : public TrackReader {
         return read_track_header(track_, out, field1_, console);
     }
     void read_points(TrackPoints& points) override { read_track_points(track_, field1_, points); }
+    bool legacy_form() const override { return true; }
 
   private:
     InputFile track_;

@@ -10,6 +10,7 @@
 
 #include "tool/console.h"
 #include "tool/tables.h"
+#include "tool/times.h"
 
 namespace tool {
 
@@ -19,6 +20,17 @@ struct LogRequest {
     std::string file;
     std::string species;
     std::int32_t navg = 1;
+    // What the modern reader needs besides: the species argument as given (its blanks count in
+    // the first match), the columns and date order the user named, the zone of wall-clock times,
+    // whether the track is in the legacy form, and the instrument clock's lead in seconds (the
+    // start handed to place_samples already carries it on the wall clock).
+    std::string species_argument;
+    TimeTitles titles;
+    std::optional<DateOrder> date_order;
+    std::optional<std::string> status;
+    std::optional<std::string> tz;
+    bool legacy_track = true;
+    std::int32_t time_offset = 0;
 };
 
 // The first and last time of the readings, as instants or wall-clock times.
@@ -41,8 +53,16 @@ class LogReader {
     // Fills `samples` from the readings, their start offsets counted from the track's start.
     virtual void place_samples(const TrackStart& start, const std::optional<Instant>& start_instant,
                                SampleSeries& samples, Console& console) = 0;
+    // After the points are assigned: what became of every reading, and advice when many were
+    // lost.
+    virtual void report_fates(const SampleSeries&, const TrackPoints&, Console&) {}
+    // The unit the species title gives, "ppb" of "NO2 (ppb)"; empty when it gives none.
+    virtual std::string species_unit() const { return {}; }
 };
 
 std::unique_ptr<LogReader> open_log_reader(const LogRequest& request);
+
+// Whether open_log_reader gives the log to the legacy reader.
+bool takes_legacy_reader(const LogRequest& request);
 
 }  // namespace tool

@@ -41,7 +41,7 @@ void TimedTrackReader::make(const std::optional<ReadingsSpan>& readings) {
 
 void TimedTrackReader::crop_to(const std::optional<LogSpan>& readings, std::int64_t offset_s) {
     std::optional<ReadingsSpan> span;
-    if (readings) {
+    if (readings && readings->first_ns <= readings->last_ns) {
         // Wall-clock readings stand in the run's zone; the instrument's clock runs offset_s
         // ahead of the fixes'.
         auto instant = [&](std::int64_t ns) {

@@ -35,6 +35,8 @@ class TrackReader {
         (void)readings;
         (void)offset_s;
     }
+    // Whether the track is in the first form, the one whose runs keep their legacy output.
+    virtual bool legacy_form() const { return false; }
 };
 
 // The forms a track file may take, told apart by its first 64 KiB. A file of none of them is

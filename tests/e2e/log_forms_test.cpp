@@ -1,0 +1,144 @@
+// Instrument logs as instruments write them, run through the real binary on the morning run's
+// track (six points, 24 June 2015 from 10:30:00): each form colours the track as the legacy log
+// of the same readings does; the summary counts every reading; the stops and diagnoses say what
+// was found and what to do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "survey.h"
+#include "tool_process.h"
+
+namespace {
+
+using namespace survey;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::ToolResult;
+using testing_support::write_file;
+
+struct LogRun {
+    ToolResult result;
+    std::string output;
+    LogRun(const std::string& log, const std::vector<std::string>& options = {},
+           const std::string& species = "NO2") {
+        TempDir dir;
+        write_file(dir / "survey.kml", track_text());
+        write_file(dir / "data.csv", log);
+        std::vector<std::string> args = {"survey.kml", "data.csv", species};
+        args.insert(args.end(), options.begin(), options.end());
+        result = run_tool(dir.path(), args);
+        if (std::filesystem::exists(dir / ("survey_" + species + ".kml")))
+            output = read_file(dir / ("survey_" + species + ".kml"));
+    }
+};
+
+// The standard log's readings (1, 4 and 6 s after the start; 5, 7, 9) in other forms: each
+// must give the output of the legacy form.
+TEST(LogForms, EachFormColoursTheTrackAsTheLegacyLogDoes) {
+    struct Case {
+        const char* why;
+        std::string log;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        {"12-hour times, which the legacy reader lost",
+         "Date,Start Time,NO2\n06/24/2015,10:30:01 AM,5\n06/24/2015,10:30:04 AM,7\n"
+         "06/24/2015,10:30:06 AM,9\n",
+         {}},
+        {"ISO 8601 with milliseconds, CR LF, a byte-order mark",
+         "\xEF\xBB\xBFTime,NO2\r\n2015-06-24T10:30:01.250,5\r\n2015-06-24T10:30:04.999,7\r\n"
+         "2015-06-24T10:30:06.000,9\r\n",
+         {}},
+        {"a header block and semicolons",
+         "Logger 7;\nSerial;123\nTimestamp;NO2 [ppb]\n24/06/2015 10:30:01;5,0\n"
+         "24/06/2015 10:30:04;7,0\n24/06/2015 10:30:06;9,0\n",
+         {}},
+        {"epoch seconds placed in Rome's summer time (UTC+2)",
+         "Epoch\tNO2\n1435134601\t5\n1435134604\t7\n1435134606\t9\n",
+         {"--tz=Europe/Rome"}},
+        {"month names and a named time column",
+         "When,NO2\n24 Jun 2015 10:30:01,5\n24 Jun 2015 10:30:04,7\n24 Jun 2015 10:30:06,9\n",
+         {"--time-column=When"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LogRun run(c.log, c.options);
+        EXPECT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_EQ(run.output, full_output(header_lines()));
+        // Three readings, three samples: two with points, the last with no window.
+        EXPECT_NE(run.result.out.find(" readings read: 3 in 3 samples\r\n"
+                                      "  used: 2 readings, 2 samples\r\n"
+                                      "  the last sample (no window): 1 readings, 1 samples\r\n"),
+                  std::string::npos)
+            << run.result.out;
+    }
+}
+
+TEST(LogForms, ALegacyRunKeepsItsOutputAndConsole) {
+    const LogRun run(csv_text());
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.output, full_output(header_lines()));
+    EXPECT_EQ(run.result.out.find("readings read"), std::string::npos);
+}
+
+TEST(LogForms, AMixOfInstantsAndWallClockStopsAndSaysWhatToGive) {
+    const LogRun run("Time (UTC),NO2\n2015-06-24 08:30:01,5\n");
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_TRUE(starts_with(run.result.err, "STOP no time zone\r\n")) << run.result.err;
+    EXPECT_NE(run.result.err.find("--tz=Europe/Rome"), std::string::npos);
+}
+
+TEST(LogForms, AnUnknownZoneEndsTheRunBeforeAnyFileOpens) {
+    const LogRun run(csv_text(), {"--tz=Mars/Olympus"});
+    EXPECT_EQ(run.result.status, 2);
+    EXPECT_TRUE(starts_with(run.result.err, kFatal + "--tz=Mars/Olympus")) << run.result.err;
+    EXPECT_EQ(run.output, "");
+}
+
+TEST(LogForms, UnusableTitlesEndAsTheLegacyRunDidThenTellWhatWasFound) {
+    // "no2 (ppb)" is the species in another case with a unit: the legacy reader finds no column,
+    // and neither does the modern one, which has no time column either.
+    const LogRun run("Date,Clock,no2 (ppb)\n06/24/2015,10:30:01,5\n");
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_NE(run.result.out.find(" req index not found tspec,date,time: 0 1 0\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(starts_with(run.result.err, "STOP req index not found\r\n")) << run.result.err;
+    EXPECT_NE(run.result.err.find("titles found: \"Date\" \"Clock\" \"no2 (ppb)\""),
+              std::string::npos)
+        << run.result.err;
+    EXPECT_NE(run.result.err.find("closest title: \"no2 (ppb)\""), std::string::npos);
+    EXPECT_NE(run.result.err.find("ISO 8601"), std::string::npos);
+}
+
+TEST(LogForms, HostileLogsEndInAClearFatalError) {
+    struct Case {
+        const char* why;
+        std::string log;
+        std::string message;
+    };
+    std::string empty_cells = "Time,NO2\n2015-06-24 10:30:01,";
+    for (int i = 0; i < 1'000'000; ++i)
+        empty_cells += ",\"\"";
+    const std::vector<Case> cases = {
+        {"a million empty quoted cells", empty_cells, "line 2: more than 4096 columns"},
+        {"a quoted cell that never closes", "Time,NO2\n2015-06-24 10:30:01,\"5\n",
+         "line 2: a quoted cell that never closes"},
+        {"a 100 MB line", "Time,NO2\n" + std::string(100'000'000, '7') + "\n",
+         "line 2: a cell longer than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        const LogRun run(c.log, {"--tz=UTC"});
+        EXPECT_EQ(run.result.status, 2) << c.why;
+        EXPECT_NE(run.result.err.find(c.message), std::string::npos)
+            << c.why << ": " << run.result.err;
+    }
+    // Mixed delimiters: no delimiter splits the titles and the first row alike.
+    const LogRun mixed("Time;NO2\n2015-06-24 10:30:01,5\n", {"--tz=UTC"});
+    EXPECT_EQ(mixed.result.status, 1);
+    EXPECT_NE(mixed.result.err.find("no reader can use the titles"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The record reader on RFC 4180 cases and on the dialects instrument exports write, and the
+// limits that keep a file that is no log from filling the memory.
+#include "text/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+Records read_all(const std::string& text, char delimiter,
+                 std::vector<std::int64_t>* lines = nullptr) {
+    text::CsvReader reader(text, delimiter);
+    text::CsvRecord record;
+    Records records;
+    while (reader.next(record)) {
+        records.push_back(record.cells);
+        if (lines != nullptr) lines->push_back(record.line);
+    }
+    return records;
+}
+
+TEST(CsvReader, ReadsTheRecordsOfEachDialect) {
+    struct Case {
+        const char* why;
+        std::string text;
+        char delimiter;
+        Records expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain comma file, LF ends", "a,b\n1,2\n", ',', {{"a", "b"}, {"1", "2"}}},
+        {"CR LF ends", "a,b\r\n1,2\r\n", ',', {{"a", "b"}, {"1", "2"}}},
+        {"lone CR ends", "a,b\r1,2\r", ',', {{"a", "b"}, {"1", "2"}}},
+        {"no end after the last line", "a,b\n1,2", ',', {{"a", "b"}, {"1", "2"}}},
+        {"byte-order mark skipped", "\xEF\xBB\xBFTime,NO2\n", ',', {{"Time", "NO2"}}},
+        {"blank lines skipped, CR LF and blanks alike", "a\n\n\r\n   \n1\n", ',', {{"a"}, {"1"}}},
+        {"quoted delimiter stays in the cell", "\"12,5\",x\n", ',', {{"12,5", "x"}}},
+        {"doubled quote is one quote", "\"say \"\"hi\"\"\",2\n", ',', {{"say \"hi\"", "2"}}},
+        {"line break inside quotes is part of the cell",
+         "\"NO2\nppb\",b\n1,2\n",
+         ',',
+         {{"NO2\nppb", "b"}, {"1", "2"}}},
+        {"CR LF inside quotes kept as written", "\"a\r\nb\"\n", ',', {{"a\r\nb"}}},
+        {"empty quoted cell is a cell, and its line no blank line", "\"\"\n", ',', {{""}}},
+        {"empty cells between delimiters", ",,\n", ',', {{"", "", ""}}},
+        {"quote inside a bare cell is text", "5\" pipe,2\n", ',', {{"5\" pipe", "2"}}},
+        {"semicolon file keeps its decimal commas",
+         "t;v\n1;12,5\n",
+         ';',
+         {{"t", "v"}, {"1", "12,5"}}},
+        {"tab file", "t\tv\n1\t2\n", '\t', {{"t", "v"}, {"1", "2"}}},
+        {"commas are text in a tab file", "a,b\tc\n", '\t', {{"a,b", "c"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read_all(c.text, c.delimiter), c.expected) << c.why;
+}
+
+TEST(CsvReader, CountsLinesInsideQuotedCells) {
+    std::vector<std::int64_t> lines;
+    read_all("title\n\"two\nlines\"\n\nlast\n", ',', &lines);
+    // The record after a two-line cell and a blank line begins on line 5.
+    EXPECT_EQ(lines, (std::vector<std::int64_t>{1, 2, 5}));
+}
+
+TEST(CsvReader, RefusesWhatPassesALimitNamingItsLine) {
+    struct Case {
+        const char* why;
+        std::string text;
+        std::string problem;
+        std::int64_t line;
+    };
+    std::string many_cells = "ok\n";
+    for (int i = 0; i < 1'000'000; ++i)
+        many_cells += i == 0 ? "\"\"" : ",\"\"";
+    const std::vector<Case> cases = {
+        {"a cell of 64 KiB and one byte", "t\n" + std::string(64 * 1024 + 1, 'x') + "\n",
+         "a cell longer than 64 KiB", 2},
+        {"a quoted cell too long", "\"" + std::string(64 * 1024 + 1, 'x') + "\"",
+         "a cell longer than 64 KiB", 1},
+        {"a line of a million empty quoted cells", many_cells, "more than 4096 columns", 2},
+        {"a line past 16 MiB in 2200 cells of 8000 bytes, each within its limits",
+         [] {
+             std::string s;
+             for (int i = 0; i < 2200; ++i)
+                 s += std::string(8000, '1') + ",";
+             return s;
+         }(),
+         "a line longer than 16 MiB", 1},
+        {"a quoted cell that never closes", "a\n\"open,2\n3,4\n", "a quoted cell that never closes",
+         2},
+    };
+    for (const Case& c : cases) {
+        try {
+            read_all(c.text, ',');
+            ADD_FAILURE() << c.why << ": no error";
+        } catch (const text::CsvError& e) {
+            EXPECT_EQ(std::string(e.what()), c.problem) << c.why;
+            EXPECT_EQ(e.line, c.line) << c.why;
+        }
+    }
+}
+
+TEST(CsvReader, TakesCellsJustInsideTheLimits) {
+    const std::string cell(64 * 1024, 'x');
+    std::string wide;
+    for (int i = 0; i < 4096; ++i)
+        wide += i == 0 ? "1" : ",1";
+    const Records records = read_all(cell + "\n" + wide + "\n", ',');
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][0].size(), cell.size());
+    EXPECT_EQ(records[1].size(), 4096u);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The modern log reader on small logs of every dialect and time form, each with its samples
+// worked out by hand; the same readings in each form against the legacy form; which reader takes
+// which log; and the account of every reading after the points are assigned.
+#include "tool/readers/modern_log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tool/alignment.h"
+#include "tool/errors.h"
+#include "tool/readers/legacy_log_reader.h"
+#include "tool_process.h"
+
+namespace {
+
+// Every track here starts on 25 July 2020 at 10:00:00: on its own clock, or (for tracks of
+// instants) in UTC, which is 1595671200 s after 1970.
+constexpr tool::TrackStart kStart{2020, 7, 25, 10, 0, 0};
+const tool::Instant kStartInstant{std::chrono::seconds{1595671200}};
+
+using Samples = std::vector<std::pair<float, float>>;  // (start second, value) of each sample
+
+struct Read {
+    Samples samples;
+    std::string console;
+    std::string unit;
+};
+
+class ModernLog : public ::testing::Test {
+  protected:
+    tool::LogRequest request(const std::string& log, const std::string& species = "NO2") {
+        testing_support::write_file(name_, log);
+        tool::LogRequest r;
+        r.file = name_;
+        r.species = species;
+        r.species_argument = species;
+        return r;
+    }
+    Read read(const tool::LogRequest& r, bool track_of_instants = false,
+              const tool::TrackStart& start = kStart) {
+        tables_ = std::make_unique<tool::Tables>();
+        console_ = std::make_unique<tool::Console>(nullptr);
+        reader_ = std::make_unique<tool::ModernLogReader>(r);
+        reader_->read_rows(*console_);
+        reader_->place_samples(start,
+                               track_of_instants ? std::optional(kStartInstant) : std::nullopt,
+                               tables_->samples, *console_);
+        return {samples_of(tables_->samples), console_->kept(), reader_->species_unit()};
+    }
+    static Samples samples_of(const tool::SampleSeries& s) {
+        Samples out;
+        for (std::int32_t k = 1; k <= s.sample_count; ++k)
+            out.emplace_back(s.start_second[k], s.conc[k]);
+        return out;
+    }
+
+    testing_support::TempDir dir_;
+    std::string name_ = (dir_ / "log.csv").string();
+    std::unique_ptr<tool::Tables> tables_;
+    std::unique_ptr<tool::Console> console_;
+    std::unique_ptr<tool::ModernLogReader> reader_;
+};
+
+TEST_F(ModernLog, ReadsEachDialectAndTimeForm) {
+    struct Case {
+        const char* why;
+        std::string log;
+        bool instants;  // the track's times are instants
+        Samples expected;
+    };
+    const std::vector<Case> cases = {
+        {"a sensor export: header block, unit in the title, sparse cells, a quoted line break",
+         "\"Sensor export\"\n"
+         "Serial,A123\n"
+         ",\"Sensor A\",,\n"
+         "Timestamp,NO2 (ppb),PM25,Note\n"
+         "2020-07-25 10:00:05,12.5,,\"calibrated\nyesterday\"\n"
+         "2020-07-25 10:00:07,\"13.5\",3,\n",
+         false,
+         {{5, 12.5f}, {7, 13.5f}}},
+        {"epoch seconds and milliseconds beside positions, on a track of instants",
+         "Epoch,Latitude,Longitude,NO2\n"
+         "1595671205,45.1,9.2,10\n"
+         "1595671210700,45.1,9.2,11\n",
+         true,
+         {{5, 10}, {10, 11}}},
+        {"a monitor's month names, the last row on the next day",
+         "Date Time,NO2\n25 Jul 2020 10:04,400\n25 Jul 2020 10:05,410\n26 Jul 2020 00:01,420\n",
+         false,
+         {{240, 400}, {300, 410}, {50460, 420}}},
+        {"12-hour times under the legacy titles, month first",
+         "Date,Start Time,NO2\n07/25/2020,1:05:00 PM,7\n07/25/2020,1:05:02 PM,9\n",
+         false,
+         {{11100, 7}, {11102, 9}}},
+        {"semicolons and decimal commas",
+         "Time;NO2\n2020-07-25 10:00:01;12,5\n2020-07-25 10:00:02;1,25\n",
+         false,
+         {{1, 12.5f}, {2, 1.25f}}},
+        {"tabs, decimal commas, a day above 12 settles day first",
+         "Date\tTime\tNO2\n25/07/2020\t10:00:03\t2,5\n",
+         false,
+         {{3, 2.5f}}},
+        {"a byte-order mark before a TimeStamp title, fraction of a second truncated",
+         "\xEF\xBB\xBFTimeStamp,NO2\n25/07/2020 10:00:04.9,8\n",
+         false,
+         {{4, 8}}},
+        {"a comma in a comma file is no decimal comma: 12,5 is unreadable, yet starts the sample",
+         "Time,NO2\n2020-07-25 10:00:01,\"12,5\"\n2020-07-25 10:00:02,3\n",
+         false,
+         {{1, 3}}},
+        {"rows out of order are sorted by their time",
+         "Time,NO2\n2020-07-25 10:00:09,2\n2020-07-25 10:00:03,1\n",
+         false,
+         {{3, 1}, {9, 2}}},
+        {"CR line ends, a blank line, a zoned stamp on a track of instants",
+         "Time,NO2\r2020-07-25T12:00:06+02:00,4\r\r2020-07-25T10:00:08Z,5\r",
+         true,
+         {{6, 4}, {8, 5}}},
+        {"times of day only take the track's date and cross midnight",
+         "Time,NO2\n23:59:59,1\n00:00:01,2\n",
+         false,
+         {{50399, 1}, {50401, 2}}},
+        {"the legacy Date title reads small days month first",
+         "Date,Time,NO2\n07/03/2020,10:00:01,1\n",
+         false,
+         {{-22 * 86400 + 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(read(request(c.log), c.instants).samples, c.expected);
+    }
+    EXPECT_EQ(read(request(cases[0].log)).unit, "ppb");
+    // Small days settle their order against the track: on a track of 3 July 2020, 03/07/2020
+    // is that day read day first, and 7 March month first.
+    EXPECT_EQ(
+        read(request("Time,NO2\n03/07/2020 10:00:01,1\n"), false, {2020, 7, 3, 10, 0, 0}).samples,
+        (Samples{{1, 1}}));
+}
+
+TEST_F(ModernLog, ReadsEveryFormToTheSamplesOfTheLegacyForm) {
+    const std::string legacy =
+        "Date,Start Time,NO2,Instrument Errors\n"
+        "07/25/2020,10:00:05,12.5,Normal\n"
+        "07/25/2020,10:00:06,13,Flow error\n"
+        "07/25/2020,10:00:06,14,Normal\n"
+        "07/25/2020,10:00:09,n/a,Normal\n"
+        "07/25/2020,10:00:12,15.25,Normal\n";
+    testing_support::write_file(name_, legacy);
+    tool::Tables tables;
+    tool::Console console(nullptr);
+    tool::read_legacy_log(name_, "NO2", 1, kStart, tables.samples, console);
+    const Samples expected = samples_of(tables.samples);
+    ASSERT_EQ(expected.size(), 3u);
+
+    struct Form {
+        const char* why;
+        std::string log;
+        bool instants;
+    };
+    const std::vector<Form> forms = {
+        {"ISO 8601 with a status column",
+         "Time,NO2,Instrument Errors\n2020-07-25T10:00:05,12.5,Normal\n"
+         "2020-07-25T10:00:06,13,Flow error\n2020-07-25T10:00:06.5,14,Normal\n"
+         "2020-07-25T10:00:09,n/a,Normal\n2020-07-25T10:00:12,15.25,Normal\n",
+         false},
+        {"epoch milliseconds",
+         "Unix time,NO2,Instrument Errors\n1595671205000,12.5,Normal\n"
+         "1595671206000,13,Flow error\n1595671206999,14,Normal\n"
+         "1595671209000,n/a,Normal\n1595671212000,15.25,Normal\n",
+         true},
+        {"day first, tab separated, decimal commas",
+         "Date\tTime\tNO2\tInstrument Errors\n25/07/2020\t10:00:05\t12,5\tNormal\n"
+         "25/07/2020\t10:00:06\t13\tFlow error\n25/07/2020\t10:00:06\t14\tNormal\n"
+         "25/07/2020\t10:00:09\tn/a\tNormal\n25/07/2020\t10:00:12\t15,25\tNormal\n",
+         false},
+        {"month names, 12-hour, semicolons",
+         "Date Time;NO2;Instrument Errors\nJul 25, 2020 10:00:05 AM;12,5;Normal\n"
+         "Jul 25, 2020 10:00:06 AM;13;Flow error\nJul 25, 2020 10:00:06 AM;14;Normal\n"
+         "Jul 25, 2020 10:00:09 AM;n/a;Normal\nJul 25, 2020 10:00:12 AM;15,25;Normal\n",
+         false},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.why);
+        EXPECT_EQ(read(request(f.log), f.instants).samples, expected);
+    }
+}
+
+TEST_F(ModernLog, EachLogGoesToItsReader) {
+    struct Case {
+        const char* why;
+        std::string log;
+        bool legacy_track;
+        bool with_option;
+        bool legacy;
+    };
+    const std::string plain = "Date,Start Time,NO2\n07/25/2020,10:00:05,1\n";
+    const std::vector<Case> cases = {
+        {"legacy titles and shapes", plain, true, false, true},
+        {"a TimeStamp of digit pieces", "TimeStamp,NO2\n25/07/2020 10:00:05.2,1\n", true, false,
+         true},
+        {"an option sends it to the modern reader", plain, true, true, false},
+        {"a track not in the legacy form", plain, false, false, false},
+        {"12-hour times", "Date,Start Time,NO2\n07/25/2020,1:05:00 PM,1\n", true, false, false},
+        {"a T in the stamp", "TimeStamp,NO2\n2020-07-25T10:00:05,1\n", true, false, false},
+        {"a title in another case", "date,start time,NO2\n07/25/2020,10:00:05,1\n", true, false,
+         false},
+        {"a byte-order mark", "\xEF\xBB\xBF" + plain, true, false, false},
+        {"semicolons", "Date;Start Time;NO2\n07/25/2020;10:00:05;1\n", true, false, false},
+        {"no data row: the legacy run as it was", "Date,Start Time,NO2\n", true, false, true},
+    };
+    for (const Case& c : cases) {
+        tool::LogRequest r = request(c.log);
+        r.legacy_track = c.legacy_track;
+        if (c.with_option) r.tz = "UTC";
+        EXPECT_EQ(tool::takes_legacy_reader(r), c.legacy) << c.why;
+    }
+}
+
+TEST_F(ModernLog, StopsOnAMixOfClocksWithoutAZone) {
+    tool::LogRequest r = request("Time (UTC),NO2\n2020-07-25 10:00:05,1\n");
+    try {
+        read(r, false);
+        FAIL() << "no stop";
+    } catch (const tool::Stop& stop) {
+        EXPECT_NE(stop.diagnosis.find("--tz=Europe/Rome"), std::string::npos);
+        EXPECT_NE(stop.diagnosis.find("wall-clock"), std::string::npos);
+    }
+    // Given the zone, 12:00:05 in Rome in July is 10:00:05 UTC: 5 s after the start.
+    r = request("Time,NO2\n2020-07-25 12:00:05,1\n");
+    r.tz = "Europe/Rome";
+    EXPECT_EQ(read(r, true).samples, (Samples{{5, 1}}));
+}
+
+TEST_F(ModernLog, AsksForTheDateOrderWhenTheTrackCannotSettleIt) {
+    // 3 April and 4 March are both far from 25 July.
+    try {
+        read(request("Time,NO2\n03/04/2020 10:00:01,1\n04/03/2020 10:00:02,1\n"));
+        FAIL() << "no error";
+    } catch (const tool::Fatal& fatal) {
+        EXPECT_NE(std::string(fatal.what()).find("--date-order=dmy|mdy|ymd"), std::string::npos);
+    }
+    tool::LogRequest r = request("Time,NO2\n07/06/2020 10:00:01,1\n");
+    r.date_order = tool::DateOrder::dmy;  // 7 June: 23 + 25 = 48 days before 25 July
+    EXPECT_EQ(read(r).samples, (Samples{{-48 * 86400 + 1, 1}}));
+}
+
+TEST_F(ModernLog, FatalErrorsNameTheLineAndTheWayOut) {
+    struct Case {
+        const char* why;
+        std::string log;
+        std::string part;
+    };
+    const std::vector<Case> cases = {
+        {"a bad epoch", "Epoch,NO2\n1595671205,1\n15956712,2\n", "line 3"},
+        {"a bad epoch names the option", "Epoch,NO2\n1595671205,1\nsoon,2\n", "--time-column"},
+        {"a time of another form", "Time,NO2\n2020-07-25 10:00:00,1\nlater,2\n", "line 3"},
+        {"a quote never closed", "Time,NO2\n2020-07-25 10:00:00,\"1\n", "never closes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            read(request(c.log));
+            ADD_FAILURE() << c.why << ": no error";
+        } catch (const tool::Fatal& fatal) {
+            EXPECT_NE(std::string(fatal.what()).find(c.part), std::string::npos)
+                << c.why << ": " << fatal.what();
+        }
+    }
+}
+
+TEST_F(ModernLog, AccountsForEveryReading) {
+    // A track of 10 points. Samples (navg 1) start at -10, -2, 3, 3, 4 (a value-less reading and
+    // an abnormal one start it), 8 and 30: the first has a window before the track, the third an
+    // empty one, the last starts after the track's end.
+    const std::string log =
+        "Time,NO2,Instrument Errors\n"
+        "2020-07-25 09:59:50,1,Normal\n"
+        "2020-07-25 09:59:58,1,Normal\n"
+        "2020-07-25 10:00:03,2,Normal\n"
+        "2020-07-25 10:00:03,3,Normal\n"
+        "2020-07-25 10:00:04,x,Normal\n"
+        "2020-07-25 10:00:05,5,Flow error\n"
+        "2020-07-25 10:00:05,6,Normal\n"
+        "2020-07-25 10:00:08,7,Normal\n"
+        "2020-07-25 10:00:30,8,Normal\n";
+    read(request(log));
+    tool::TrackPoints& points = tables_->points;
+    points.point_count = 10;
+    tool::assign_points(tables_->samples, points);
+    tool::Console console(nullptr);
+    reader_->report_fates(tables_->samples, points, console);
+    EXPECT_EQ(console.kept(), testing_support::crlf({
+                                  " readings read: 9 in 7 samples",
+                                  "  used: 4 readings, 4 samples",
+                                  "  unreadable value: 1 readings, 0 samples",
+                                  "  abnormal: 1 readings, 0 samples",
+                                  "  before the track: 1 readings, 1 samples",
+                                  "  after or past its end: 1 readings, 1 samples",
+                                  "  several in one second (empty stretch): 1 readings, 1 samples",
+                              }));
+    // Two of nine readings (over a tenth) fall outside: the first on line 2.
+    EXPECT_NE(console.notes().find("line 2, at 2020-07-25 09:59:50"), std::string::npos)
+        << console.notes();
+    EXPECT_NE(console.notes().find("2020-07-25 10:00:00 to 2020-07-25 10:00:10"),
+              std::string::npos);
+    EXPECT_NE(console.notes().find("--time-offset"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The time forms of logs, each read to nanoseconds worked out by hand; the fast ISO 8601 path
+// against the date library's own parser; zones across the changes of daylight saving; and the
+// titles by which columns are found.
+#include "tool/times.h"
+
+#include <date/date.h>
+#include <date/tz.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kS = 1'000'000'000;
+// 2020-07-25 00:00:00 as seconds since 1970: 18468 days.
+constexpr std::int64_t kJul25 = 18468LL * 86400;
+
+TEST(TimeForms, ReadEachCommonFormToItsTime) {
+    struct Case {
+        const char* why;
+        const char* cell;
+        tool::DateOrder order;
+        std::int64_t expected_ns;
+    };
+    using tool::DateOrder;
+    const std::int64_t t = (kJul25 + 10 * 3600 + 4 * 60 + 5) * kS;  // 10:04:05 that day
+    const std::vector<Case> cases = {
+        {"ISO 8601 with T", "2020-07-25T10:04:05", DateOrder::unknown, t},
+        {"ISO 8601 with a blank", "2020-07-25 10:04:05", DateOrder::unknown, t},
+        {"milliseconds", "2020-07-25T10:04:05.250", DateOrder::unknown, t + 250'000'000},
+        {"a fraction longer than nanoseconds is truncated", "2020-07-25T10:04:05.9999999999",
+         DateOrder::unknown, t + 999'999'999},
+        {"Z is UTC", "2020-07-25T10:04:05Z", DateOrder::unknown, t},
+        {"an offset east of Greenwich is taken off", "2020-07-25T12:04:05+02:00",
+         DateOrder::unknown, t},
+        {"an offset without a colon", "2020-07-25T05:04:05-0500", DateOrder::unknown, t},
+        {"no seconds", "2020-07-25T10:04", DateOrder::unknown, t - 5 * kS},
+        {"slashes year first", "2020/07/25 10:04:05", DateOrder::unknown, t},
+        {"day first", "25/07/2020 10:04:05", DateOrder::dmy, t},
+        {"month first", "07/25/2020 10:04:05", DateOrder::mdy, t},
+        {"month name after the day, no seconds", "25 Jul 2020 10:04", DateOrder::unknown,
+         t - 5 * kS},
+        {"month name first with a comma", "Jul 25, 2020 10:04:05", DateOrder::unknown, t},
+        {"full month name and a weekday", "Sat 25 July 2020 10:04:05", DateOrder::unknown, t},
+        {"12-hour PM", "07/25/2020 1:05:00 PM", DateOrder::mdy, (kJul25 + 13 * 3600 + 300) * kS},
+        {"12 AM is midnight", "2020-07-25 12:00:01 am", DateOrder::unknown, (kJul25 + 1) * kS},
+        {"12 PM is noon", "2020-07-25 12:00 PM", DateOrder::unknown, (kJul25 + 12 * 3600) * kS},
+        {"the same day and month read alike in either order", "07/07/2020 00:00:00",
+         DateOrder::unknown, (kJul25 - 18 * 86400) * kS},
+    };
+    for (const Case& c : cases) {
+        const auto text = tool::read_time_text(c.cell);
+        ASSERT_TRUE(text) << c.why;
+        EXPECT_EQ(tool::time_of(*text, c.order), c.expected_ns) << c.why << ": " << c.cell;
+    }
+}
+
+TEST(TimeForms, RefuseWhatIsNoTime) {
+    const char* const cells[] = {"",
+                                 "12,5",
+                                 "2020-13-01T00:00:00",
+                                 "2020-07-25T24:00:00",
+                                 "25:00",
+                                 "10:60",
+                                 "13:00 PM",
+                                 "0:30 AM",
+                                 "2020-07-25T10:04:05+19:00",
+                                 "hello",
+                                 "10:04:05 XYZ",
+                                 "2020-07-25T10:04:05.",
+                                 "31/31/2020 10:00"};
+    for (const char* cell : cells) {
+        const auto text = tool::read_time_text(cell);
+        const bool readable =
+            text && (!text->has_date || tool::time_of(*text, tool::DateOrder::dmy) ||
+                     tool::time_of(*text, tool::DateOrder::mdy));
+        EXPECT_FALSE(readable) << cell;
+    }
+}
+
+TEST(TimeForms, LeaveTheOrderOfSmallDaysOpen) {
+    const auto t = tool::read_time_text("03/04/2020 10:00");
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->order_open);
+    EXPECT_FALSE(tool::time_of(*t, tool::DateOrder::unknown));
+    // 3 April against 4 March: 30 days apart in 2020 (a leap year: 29 + 1).
+    EXPECT_EQ(*tool::time_of(*t, tool::DateOrder::dmy) - *tool::time_of(*t, tool::DateOrder::mdy),
+              30 * 86400 * kS);
+}
+
+TEST(TimeForms, ReadsEpochSecondsAndMilliseconds) {
+    struct Case {
+        const char* cell;
+        std::optional<std::int64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"1595671445", 1595671445 * kS},
+        {"1595671445.5", 1595671445 * kS + 500'000'000},
+        {"1595671445250", 1595671445 * kS + 250'000'000},
+        {"1595671445250.5", 1595671445 * kS + 250'500'000},  // half a millisecond
+        {"159567144", std::nullopt},                         // 9 digits: neither
+        {"15956714452", std::nullopt},                       // 11 digits
+        {"1595671445x", std::nullopt},
+        {"1595671445.", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tool::read_epoch(c.cell), c.expected) << c.cell;
+}
+
+// The fast path must read every stamp as the library's general parser does.
+TEST(TimeForms, FastIso8601MatchesTheLibraryParserOnRandomStamps) {
+    std::mt19937 random(20200725);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 20000; ++i) {
+        char stamp[80];
+        const int digits = in(0, 9);
+        std::string fraction;
+        for (int k = 0; k < digits; ++k)
+            fraction += static_cast<char>('0' + in(0, 9));
+        const int offset = in(-18 * 60, 18 * 60);
+        const char sign = offset < 0 ? '-' : '+';
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d%c%02d:%02d:%02d%s%s%c%02d:%02d",
+                      in(1970, 2100), in(1, 12), in(1, 28), in(0, 1) ? 'T' : ' ', in(0, 23),
+                      in(0, 59), in(0, 59), digits ? "." : "", fraction.c_str(), sign,
+                      std::abs(offset) / 60, std::abs(offset) % 60);
+        std::string text(stamp);
+        std::istringstream stream(text.substr(0, 10) + "T" + text.substr(11));
+        date::sys_time<std::chrono::nanoseconds> expected;
+        stream >> date::parse("%FT%T%Ez", expected);
+        ASSERT_FALSE(stream.fail()) << text;
+        const auto fast = tool::read_iso_8601(text);
+        ASSERT_TRUE(fast) << text;
+        EXPECT_EQ(tool::time_of(*fast, tool::DateOrder::unknown),
+                  expected.time_since_epoch().count())
+            << text;
+    }
+}
+
+TEST(Zones, TurnWallClockTimesIntoInstantsAcrossDaylightSaving) {
+    const date::time_zone* rome = tool::find_zone("Europe/Rome");
+    ASSERT_NE(rome, nullptr);
+    EXPECT_EQ(tool::find_zone("Europe/Atlantis"), nullptr);
+    auto wall = [](const char* cell) {
+        return *tool::time_of(*tool::read_time_text(cell), tool::DateOrder::unknown);
+    };
+    // Summer: Rome is 2 hours ahead of UTC.
+    EXPECT_EQ(tool::instant_in_zone(wall("2020-07-25 12:04:05"), rome),
+              wall("2020-07-25 10:04:05"));
+    // 25 October 2020, 02:30 came twice: first at 00:30 UTC (summer time), then at 01:30.
+    EXPECT_EQ(tool::instant_in_zone(wall("2020-10-25 02:30:00"), rome),
+              wall("2020-10-25 00:30:00"));
+    // After a reading at 00:45 UTC, the earlier 02:30 would go back in time: the later one.
+    EXPECT_EQ(tool::instant_in_zone(wall("2020-10-25 02:30:00"), rome, wall("2020-10-25 00:45:00")),
+              wall("2020-10-25 01:30:00"));
+    // 29 March 2020, 02:30 never happened in Rome.
+    EXPECT_FALSE(tool::instant_in_zone(wall("2020-03-29 02:30:00"), rome));
+    EXPECT_EQ(tool::wall_in_zone(wall("2020-07-25 10:04:05"), rome), wall("2020-07-25 12:04:05"));
+}
+
+TEST(Columns, TitlesMatchByTheLevelsInOrder) {
+    struct Case {
+        const char* cell;
+        const char* wanted;
+        int level;
+    };
+    const std::vector<Case> cases = {
+        {"NO2", "NO2", 1},       {"no2", "NO2", 2},       {" NO2 ", "NO2", 3},
+        {"NO2 (ppb)", "NO2", 4}, {"no2 [ppb]", "NO2", 4}, {"NO2x", "NO2", 0},
+        {"NO", "NO2", 0},        {"NO2 ppb", "NO2", 0},   {"NO2 (ppb)", "NO2 (ppb)", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tool::title_match(c.cell, c.wanted), c.level) << c.cell << " / " << c.wanted;
+    EXPECT_EQ(tool::title_unit("NO2 [µg/m3]"), "µg/m3");
+}
+
+TEST(Columns, FindTheTimeColumnsByPrecedence) {
+    struct Case {
+        const char* why;
+        tool::HeaderBlock header;
+        std::vector<std::string> row;
+        tool::TimeKind kind;
+        int time, date;
+        bool instants;
+    };
+    using tool::TimeKind;
+    const std::vector<Case> cases = {
+        {"a date-time column",
+         {{"Time", "NO2"}},
+         {"2020-07-25 10:00:00", "1"},
+         TimeKind::date_time,
+         0,
+         -1,
+         false},
+        {"a date and a time column",
+         {{"Date", "Time", "NO2"}},
+         {"25/07/2020", "10:00", "1"},
+         TimeKind::date_and_time,
+         1,
+         0,
+         false},
+        {"an epoch column wins over a date-time column",
+         {{"Timestamp", "Unix time", "NO2"}},
+         {"2020-07-25 10:00:00", "1595671200", "1"},
+         TimeKind::epoch,
+         1,
+         -1,
+         true},
+        {"a UTC unit makes instants",
+         {{"NO2", "Time (UTC)"}},
+         {"1", "2020-07-25 10:00:00"},
+         TimeKind::date_time,
+         1,
+         -1,
+         true},
+        {"a zoned value makes instants",
+         {{"DateTime", "NO2"}},
+         {"2020-07-25T10:00:00Z", "1"},
+         TimeKind::date_time,
+         0,
+         -1,
+         true},
+        {"the title in an upper row of the header block",
+         {{"Timestamp", "Sensor A"}, {"", "NO2"}},
+         {"2020-07-25 10:00:00", "1"},
+         TimeKind::date_time,
+         0,
+         -1,
+         false},
+        {"a time title over a cell that is no time",
+         {{"Time", "NO2"}},
+         {"n/a", "1"},
+         TimeKind::none,
+         -1,
+         -1,
+         false},
+        {"times of day only",
+         {{"time", "NO2"}},
+         {"10:00:00", "1"},
+         TimeKind::time_of_day,
+         0,
+         -1,
+         false},
+    };
+    for (const Case& c : cases) {
+        const tool::TimeColumns found = tool::find_time_columns(c.header, c.row, {});
+        EXPECT_EQ(found.kind, c.kind) << c.why;
+        if (c.kind == TimeKind::none) continue;
+        EXPECT_EQ(found.time, c.time) << c.why;
+        EXPECT_EQ(found.date, c.date) << c.why;
+        EXPECT_EQ(found.instants, c.instants) << c.why;
+    }
+    // A column the user names is taken though its title is none of the known ones.
+    const auto named = tool::find_time_columns({{"Zeit", "NO2"}}, {"2020-07-25 10:00", "1"},
+                                               {std::string("zeit"), std::nullopt});
+    EXPECT_EQ(named.kind, TimeKind::date_time);
+    EXPECT_EQ(named.time, 0);
+}
+
+}  // namespace

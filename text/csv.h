@@ -1,0 +1,50 @@
+// Cutting a delimited log into records as spreadsheets and instrument exports write them: RFC
+// 4180 quoting (doubled quotes, line breaks inside quoted cells), CR LF, LF or CR line ends, a
+// byte-order mark at the start, blank lines skipped. The limits keep a file that is no log at
+// all (one endless line, a quote that never closes) from filling the memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+inline constexpr std::size_t kCsvFieldLimit = 64 * 1024;        // bytes of one cell
+inline constexpr std::size_t kCsvLineLimit = 16 * 1024 * 1024;  // bytes of one record
+inline constexpr std::size_t kCsvColumnLimit = 4096;            // cells of one record
+
+// A record the reader refuses: past a limit, or a quoted cell still open at the end of the
+// text. `problem` names the limit; the caller, who knows the file, adds its name.
+struct CsvError : std::runtime_error {
+    CsvError(const std::string& problem, std::int64_t line)
+        : std::runtime_error(problem), line(line) {}
+    std::int64_t line;  // the line the record began on, from 1
+};
+
+struct CsvRecord {
+    std::vector<std::string> cells;  // unquoted
+    std::int64_t line = 0;           // the line the record began on, from 1
+};
+
+class CsvReader {
+  public:
+    // Reads records from the whole text of a file; a UTF-8 byte-order mark is skipped.
+    CsvReader(std::string_view text, char delimiter);
+    // The next record that is not a blank line; false at the end of the text.
+    bool next(CsvRecord& record);
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::int64_t line_ = 1;
+    char delimiter_;
+};
+
+// The text without a leading UTF-8 byte-order mark.
+std::string_view without_bom(std::string_view text);
+
+}  // namespace text

@@ -1,0 +1,102 @@
+// The header block ends where the readings begin, and the readings begin at the first row whose
+// time cell reads as a time: a sensor export's upper rows (the sensor's name, its serial number,
+// the units) never read as times, so they stay names of the columns below them.
+#include "tool/readers/log_layout.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "text/csv.h"
+#include "tool/errors.h"
+
+namespace tool {
+namespace {
+
+// A header block longer than this is no header block: the file has no time column.
+constexpr std::size_t kMaxHeaderRows = 200;
+
+std::optional<LogLayout> layout_with(std::string_view text, char delimiter,
+                                     const TimeTitles& titles) {
+    text::CsvReader reader(text, delimiter);
+    text::CsvRecord record;
+    HeaderBlock header;
+    while (header.size() <= kMaxHeaderRows && reader.next(record)) {
+        if (!header.empty()) {
+            const TimeColumns time = find_time_columns(header, record.cells, titles);
+            if (time.kind != TimeKind::none) {
+                if (header.back().size() != record.cells.size() || record.cells.size() < 2)
+                    return std::nullopt;
+                LogLayout layout;
+                layout.delimiter = delimiter;
+                layout.header = std::move(header);
+                layout.first_row = std::move(record.cells);
+                layout.first_line = record.line;
+                layout.time = time;
+                return layout;
+            }
+        }
+        header.push_back(std::move(record.cells));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string load_log(const std::string& name) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) throw Fatal("cannot open " + name + " for reading: " + std::strerror(errno));
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, n);
+    if (std::ferror(file.get())) throw Fatal("cannot read " + name + ": " + std::strerror(errno));
+    return text;
+}
+
+std::optional<LogLayout> find_log_layout(std::string_view text, const TimeTitles& titles) {
+    for (const char delimiter : {',', ';', '\t'})
+        if (auto layout = layout_with(text, delimiter, titles)) return layout;
+    return std::nullopt;
+}
+
+std::optional<float> read_value(std::string_view cell, char delimiter) {
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
+        cell.remove_prefix(1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.remove_suffix(1);
+    if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
+    if (cell.empty() || cell.front() == '+' || cell.size() > 64) return std::nullopt;
+    char number[65];
+    std::memcpy(number, cell.data(), cell.size());
+    if (delimiter != ',') {
+        char* comma = static_cast<char*>(std::memchr(number, ',', cell.size()));
+        if (comma != nullptr &&
+            std::memchr(comma + 1, ',', cell.size() - (comma - number) - 1) == nullptr &&
+            std::memchr(number, '.', cell.size()) == nullptr)
+            *comma = '.';
+    }
+    float value = 0;
+    const auto [ptr, ec] = std::from_chars(number, number + cell.size(), value);
+    if (ec != std::errc() || ptr != number + cell.size()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> first_line_cells(std::string_view text) {
+    std::vector<std::string> best;
+    for (const char delimiter : {',', ';', '\t'}) {
+        try {
+            text::CsvReader reader(text, delimiter);
+            text::CsvRecord record;
+            if (reader.next(record) && record.cells.size() > best.size()) best = record.cells;
+        } catch (const text::CsvError&) {
+        }
+    }
+    return best;
+}
+
+}  // namespace tool

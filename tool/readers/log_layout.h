@@ -1,0 +1,40 @@
+// The shape of a delimited log as exports write it: which of comma, semicolon and tab splits it,
+// the header block above the first reading, and the columns that give each reading's time. The
+// instrument log and the position log share it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool/times.h"
+
+namespace tool {
+
+struct LogLayout {
+    char delimiter = ',';
+    HeaderBlock header;                  // the rows above the first data row, the titles last
+    std::vector<std::string> first_row;  // the first data row
+    std::int64_t first_line = 0;         // its line in the file, from 1
+    TimeColumns time;
+};
+
+// The whole file; a fatal error when it cannot be read.
+std::string load_log(const std::string& name);
+
+// The layout of a log's text: the delimiter is the one of comma, semicolon and tab that splits
+// the title row and the first data row (the first row whose time cell reads as a time) into
+// equal counts of two or more. nullopt when none does. Throws text::CsvError.
+std::optional<LogLayout> find_log_layout(std::string_view text, const TimeTitles& titles);
+
+// A reading's value: the number must fill its cell (blanks aside). In a file split at semicolons
+// or tabs a single comma is a decimal comma.
+std::optional<float> read_value(std::string_view cell, char delimiter);
+
+// The cells of the first line split at the most common of comma, semicolon and tab: the titles
+// a message shows when no layout is found.
+std::vector<std::string> first_line_cells(std::string_view text);
+
+}  // namespace tool

@@ -1,0 +1,469 @@
+// The modern log reader reads every row first and places the readings after, so that the date
+// order of a log of small days and the zone of its wall-clock times can be settled against the
+// track. Readings are placed by the same rule as in the legacy reader, so a log read by either
+// gives the same samples.
+#include "tool/readers/modern_log_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "text/csv.h"
+#include "text/trim.h"
+#include "tool/errors.h"
+#include "tool/readers/legacy_log_reader.h"
+
+namespace tool {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+constexpr std::int64_t kDay = 86400 * kSecond;
+constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t floor_seconds(std::int64_t ns) {
+    return ns / kSecond - (ns % kSecond < 0 ? 1 : 0);
+}
+
+std::int64_t wall_of(const TrackStart& s) {
+    const std::chrono::year_month_day ymd{std::chrono::year{s.year},
+                                          std::chrono::month{static_cast<unsigned>(s.month)},
+                                          std::chrono::day{static_cast<unsigned>(s.day)}};
+    const std::int64_t days = std::chrono::sys_days{ymd}.time_since_epoch().count();
+    return days * kDay + (std::int64_t{s.hour} * 3600 + s.minute * 60 + s.second) * kSecond;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The status rule of --status: an empty cell, 0, OK, or a text with "normal" but not
+// "abnormal" passes.
+bool status_passes(std::string_view cell) {
+    std::string s = lower(cell);
+    s.erase(0, s.find_first_not_of(" \t"));
+    s.erase(s.find_last_not_of(" \t") + 1);
+    if (s.empty() || s == "0" || s == "ok") return true;
+    return s.find("normal") != std::string::npos && s.find("abnormal") == std::string::npos;
+}
+
+// Edits that turn a into b, for naming the title closest to the species asked for.
+std::size_t distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+const char* kind_name(bool instants) {
+    return instants ? "instants (UTC or zoned)" : "wall-clock times without a zone";
+}
+
+}  // namespace
+
+ModernLogReader::ModernLogReader(LogRequest request) : request_(std::move(request)) {}
+
+void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int64_t line,
+                                Reading& r) {
+    const TimeColumns& tc = layout_->time;
+    auto cell = [&](int c) -> std::string_view {
+        return c >= 0 && c < static_cast<int>(cells.size()) ? std::string_view(cells[c])
+                                                            : std::string_view{};
+    };
+    const std::string where = request_.file + ", line " + std::to_string(line) + ": ";
+    if (tc.kind == TimeKind::epoch) {
+        const auto ns = read_epoch(cell(tc.time));
+        if (!ns)
+            throw Fatal(where + "\"" + std::string(cell(tc.time)) +
+                        "\" in the epoch column is no Unix time of 10 digits (seconds) or 13 "
+                        "(milliseconds); name the time column with --time-column=TITLE");
+        r.month_first = r.day_first = *ns;
+        return;
+    }
+    std::optional<TimeText> t = read_time_text(cell(tc.time));
+    if (t && tc.kind == TimeKind::date_and_time) {
+        const auto d = read_time_text(cell(tc.date));
+        if (!d || !d->has_date)
+            throw Fatal(where + "the date \"" + std::string(cell(tc.date)) +
+                        "\" is none of the accepted forms");
+        t = joined(*d, *t);
+    }
+    const bool fits =
+        t && t->has_time && (tc.kind == TimeKind::time_of_day ? !t->has_date : t->has_date);
+    if (!fits)
+        throw Fatal(where + "the time \"" + std::string(cell(tc.time)) +
+                    "\" is not of the form of the first row's; name the columns with "
+                    "--time-column=TITLE and --date-column=TITLE");
+    if (tc.instants && !t->offset_ns) t->offset_ns = 0;
+    if (tc.kind == TimeKind::time_of_day) {
+        r.month_first = r.day_first = t->time_of_day_ns - t->offset_ns.value_or(0);
+        return;
+    }
+    if (t->order_open) {
+        open_order_ = true;
+        any_above_12_first_ = any_above_12_first_ || t->first > 12;
+        any_above_12_second_ = any_above_12_second_ || t->second > 12;
+        open_and_unequal_ = open_and_unequal_ || t->first != t->second;
+    }
+    const auto mdy = time_of(*t, DateOrder::mdy), dmy = time_of(*t, DateOrder::dmy);
+    if (!mdy && !dmy)
+        throw Fatal(where + "the date of \"" + std::string(cell(tc.time)) + "\" does not exist");
+    r.month_first = mdy.value_or(kNoTime);
+    r.day_first = dmy.value_or(kNoTime);
+}
+
+void ModernLogReader::read_rows(Console& console) {
+    std::string text;
+    try {
+        text = load_log(request_.file);
+        layout_ = find_log_layout(text, request_.titles);
+    } catch (const text::CsvError& e) {
+        throw Fatal(request_.file + ", line " + std::to_string(e.line) + ": " + e.what() +
+                    " (a limit of the log reader)");
+    }
+    if (layout_) {
+        const ColumnFound species = find_column(layout_->header, request_.species_argument);
+        species_ = species.column;
+        if (species_ >= 0 && species.matches > 1)
+            console.say("species", request_.species, "names", species.matches,
+                        "columns; the first is used:", species.title);
+        if (species.level == 4) unit_ = std::string(title_unit(species.title));
+    }
+    if (!layout_ || species_ < 0) {
+        // Neither reader can use the file: the legacy reader ends the run as it always did,
+        // and the diagnosis follows its stop.
+        unusable_ = true;
+        text_diagnosis_ = diagnosis(text);
+        return;
+    }
+    console.say("reading from input file **", request_.file, "**");
+    const LogLayout& layout = *layout_;
+    const char* delimiter_name = layout.delimiter == ','   ? "comma"
+                                 : layout.delimiter == ';' ? "semicolon"
+                                                           : "tab";
+    const auto title = [&](int col) {
+        std::string name;
+        for (const auto& row : layout.header)
+            if (col >= 0 && col < static_cast<int>(row.size()) && !row[col].empty())
+                name = row[col];
+        return "\"" + name + "\"";
+    };
+    if (layout.time.date >= 0)
+        console.say("log columns: date", title(layout.time.date), "time", title(layout.time.time),
+                    "species", title(species_), Word{delimiter_name}, "separated");
+    else
+        console.say("log columns: time", title(layout.time.time), "species", title(species_),
+                    Word{delimiter_name}, "separated");
+
+    if (request_.status) {
+        status_ = find_column(layout.header, *request_.status).column;
+        if (status_ < 0)
+            throw Fatal("--status=" + *request_.status + ": the log " + request_.file +
+                        " has no column of that title");
+    } else {
+        status_ = find_column(layout.header, "Instrument Errors").column;
+        legacy_status_ = status_ >= 0;
+    }
+    instants_ = layout.time.instants;
+
+    text::CsvReader reader(text, layout.delimiter);
+    text::CsvRecord record;
+    try {
+        // Past the header block, to the first data row.
+        while (reader.next(record) && record.line < layout.first_line) {
+        }
+        do {
+            Reading r;
+            r.line = record.line;
+            read_time(record.cells, record.line, r);
+            const std::string_view value = species_ < static_cast<int>(record.cells.size())
+                                               ? std::string_view(record.cells[species_])
+                                               : std::string_view{};
+            if (status_ >= 0) {
+                const std::string_view s = status_ < static_cast<int>(record.cells.size())
+                                               ? std::string_view(record.cells[status_])
+                                               : std::string_view{};
+                const bool passes = legacy_status_ ? lower(s).find("normal") != std::string::npos
+                                                   : status_passes(s);
+                if (!passes) r.fate = Fate::abnormal;
+            }
+            if (r.fate == Fate::used) {
+                const auto v = read_value(value, layout.delimiter);
+                if (v)
+                    r.value = *v;
+                else
+                    r.fate = Fate::unreadable;
+            }
+            readings_.push_back(r);
+        } while (reader.next(record));
+    } catch (const text::CsvError& e) {
+        throw Fatal(request_.file + ", line " + std::to_string(e.line) + ": " + e.what() +
+                    " (a limit of the log reader)");
+    }
+
+    if (request_.date_order)
+        order_ = *request_.date_order;
+    else if (!open_order_ || !open_and_unequal_)
+        order_ = DateOrder::mdy;  // no open date, or day and month alike: either order reads it
+    else if (any_above_12_first_ && any_above_12_second_)
+        throw Fatal(request_.file +
+                    ": dates with a first piece above 12 and dates with a second piece above 12; "
+                    "give the order with --date-order=dmy|mdy|ymd");
+    else if (any_above_12_first_)
+        order_ = DateOrder::dmy;
+    else if (any_above_12_second_)
+        order_ = DateOrder::mdy;
+    else if (layout.time.order == DateOrder::mdy || layout.time.order == DateOrder::dmy)
+        order_ = layout.time.order;
+}
+
+std::optional<LogSpan> ModernLogReader::span() const {
+    if (unusable_ || readings_.empty() || order_ == DateOrder::unknown ||
+        layout_->time.kind == TimeKind::time_of_day)
+        return std::nullopt;
+    LogSpan span;
+    span.instants = instants_;
+    span.first_ns = std::numeric_limits<std::int64_t>::max();
+    span.last_ns = std::numeric_limits<std::int64_t>::min();
+    for (const Reading& r : readings_) {
+        const std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.month_first;
+        if (t == kNoTime) continue;
+        span.first_ns = std::min(span.first_ns, t);
+        span.last_ns = std::max(span.last_ns, t);
+    }
+    return span;
+}
+
+DateOrder ModernLogReader::settle_order(std::int64_t track_start_ns) const {
+    // A track holds one day at most: the order that puts the readings inside that day is the
+    // log's.
+    auto inside = [&](bool day_first) {
+        for (const Reading& r : readings_) {
+            const std::int64_t t = day_first ? r.day_first : r.month_first;
+            if (t == kNoTime) return false;
+            if (t >= track_start_ns && t < track_start_ns + kDay) return true;
+        }
+        return false;
+    };
+    const bool mdy = inside(false), dmy = inside(true);
+    if (mdy != dmy) return mdy ? DateOrder::mdy : DateOrder::dmy;
+    throw Fatal(request_.file + ": its dates read as day/month/year and as month/day/year alike (" +
+                (mdy ? "both orders put readings inside the track"
+                     : "neither order puts readings "
+                       "inside the track") +
+                "); give the order with --date-order=dmy|mdy|ymd");
+}
+
+void ModernLogReader::place_samples(const TrackStart& start,
+                                    const std::optional<Instant>& start_instant,
+                                    SampleSeries& samples, Console& console) {
+    if (unusable_) {
+        try {
+            read_legacy_log(request_.file, request_.species, request_.navg, start, samples,
+                            console);
+        } catch (const Stop& stop) {
+            throw Stop(stop.what(), stop.diagnosis + text_diagnosis_);
+        }
+        return;
+    }
+    const bool track_instants = start_instant.has_value();
+    const date::time_zone* zone = request_.tz ? find_zone(*request_.tz) : nullptr;
+    if (instants_ != track_instants && zone == nullptr)
+        throw Stop("no time zone",
+                   "trackhue: the track's times are " + std::string(kind_name(track_instants)) +
+                       " and the log's are " + kind_name(instants_) +
+                       ": give the zone of the wall-clock times, e.g. --tz=Europe/Rome\r\n");
+    if (instants_ || track_instants)
+        console.say("time zone:", Word{request_.tz ? *request_.tz : std::string("UTC")});
+
+    // The track's start on the clock the readings are compared on, the instrument's lead
+    // taken off: instants when either side has them, else the wall clock.
+    std::int64_t start_ns = 0;
+    if (track_instants)
+        start_ns = start_instant->time_since_epoch().count() +
+                   std::int64_t{request_.time_offset} * kSecond;
+    else if (instants_)
+        start_ns =
+            instant_in_zone(wall_of(start) - std::int64_t{request_.time_offset} * kSecond, zone)
+                .value_or(wall_of(start) - std::int64_t{request_.time_offset} * kSecond) +
+            std::int64_t{request_.time_offset} * kSecond;
+    else
+        start_ns = wall_of(start);
+    track_start_ns_ = start_ns;
+
+    // The start on the readings' own clock, for settling the date order and dating times of day.
+    const std::int64_t log_clock_start =
+        !instants_ && track_instants ? wall_in_zone(start_ns, zone) : start_ns;
+    const bool of_day = layout_->time.kind == TimeKind::time_of_day;
+    if (!of_day && order_ == DateOrder::unknown) order_ = settle_order(log_clock_start);
+
+    // Each reading on the comparison clock. Times of day take the track's date, and the next
+    // day once they run back by more than half a day (a survey across midnight).
+    const std::int64_t midnight = log_clock_start - ((log_clock_start % kDay) + kDay) % kDay;
+    std::int64_t day = 0;
+    std::optional<std::int64_t> previous_of_day, previous;
+    for (Reading& r : readings_) {
+        std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.month_first;
+        if (of_day) {
+            if (previous_of_day && t < *previous_of_day - kDay / 2) day += kDay;
+            previous_of_day = t;
+            t += midnight + day;
+        }
+        if (t == kNoTime)
+            throw Fatal(request_.file + ", line " + std::to_string(r.line) +
+                        ": the date does not exist in the order " +
+                        (order_ == DateOrder::dmy ? "day/month/year" : "month/day/year"));
+        if (!instants_ && track_instants) {
+            const auto at = instant_in_zone(t, zone, previous);
+            if (!at)
+                throw Fatal(request_.file + ", line " + std::to_string(r.line) + ": " +
+                            time_text(t) + " does not exist in " + *request_.tz +
+                            " (the hour skipped when daylight saving begins)");
+            t = *at;
+            previous = t;
+        }
+        r.at = t;
+    }
+
+    if (!std::is_sorted(readings_.begin(), readings_.end(),
+                        [](const Reading& a, const Reading& b) { return a.at < b.at; })) {
+        std::stable_sort(readings_.begin(), readings_.end(),
+                         [](const Reading& a, const Reading& b) { return a.at < b.at; });
+        console.say("log rows out of time order: readings sorted by their time");
+    }
+
+    // The legacy rule: a sample starts at its first reading at a positive offset; dropped
+    // readings take part in it.
+    samples.clear();
+    samples.sample_count = 1;
+    std::int32_t group = 0;
+    const std::int64_t start_second = floor_seconds(start_ns);
+    for (Reading& r : readings_) {
+        if (samples.sample_count > kMaxSamples)
+            throw Fatal(request_.file + ", line " + std::to_string(r.line) + ": more than " +
+                        std::to_string(kMaxSamples) + " samples (ten readings a second for a day)");
+        float& offset = samples.start_second[samples.sample_count];
+        if (!(offset > 0)) offset = static_cast<float>(floor_seconds(r.at) - start_second);
+        r.sample = samples.sample_count;
+        if (r.fate != Fate::used) continue;
+        samples.conc[samples.sample_count] += r.value;
+        if (++group == request_.navg) {
+            samples.conc[samples.sample_count] /= static_cast<float>(request_.navg);
+            ++samples.sample_count;
+            group = 0;
+        }
+    }
+    close_series(samples, console);
+}
+
+void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoints& points,
+                                   Console& console) {
+    if (unusable_) return;
+    std::vector<std::int32_t> points_of(static_cast<std::size_t>(samples.sample_count) + 2, 0);
+    for (std::int32_t n = 1; n <= points.point_count; ++n) {
+        const std::int32_t k = points.sample_of_point[n];
+        if (k >= 1 && k <= samples.sample_count) ++points_of[k];
+    }
+    auto sample_fate = [&](std::int32_t k) {
+        if (k > samples.sample_count) return Fate::incomplete;
+        if (points_of[k] > 0) return Fate::used;
+        const float s = samples.start_second[k];
+        if (!(s > 0)) return Fate::before;
+        if (s > static_cast<float>(points.point_count)) return Fate::after;
+        if (k == samples.sample_count) return Fate::last_sample;
+        return Fate::empty_stretch;
+    };
+    constexpr int kFates = 8;
+    std::int64_t readings[kFates] = {}, sample_counts[kFates] = {};
+    const Reading* first_outside = nullptr;
+    for (const Reading& r : readings_) {
+        const Fate f = r.fate == Fate::used ? sample_fate(r.sample) : r.fate;
+        ++readings[static_cast<int>(f)];
+        if ((f == Fate::before || f == Fate::after) && first_outside == nullptr) first_outside = &r;
+    }
+    for (std::int32_t k = 1; k <= samples.sample_count; ++k)
+        ++sample_counts[static_cast<int>(sample_fate(k))];
+    static const char* const kNames[kFates] = {"used",
+                                               "unreadable value",
+                                               "abnormal",
+                                               "before the track",
+                                               "after or past its end",
+                                               "several in one second (empty stretch)",
+                                               "the last sample (no window)",
+                                               "an incomplete last group"};
+    const auto total = static_cast<std::int64_t>(readings_.size());
+    console.say("readings read:", total, Word{"in"}, samples.sample_count, Word{"samples"});
+    for (int f = 0; f < kFates; ++f)
+        if (readings[f] > 0 || f == 0)
+            console.say(" ", kNames[f], ":", readings[f], Word{"readings,"}, sample_counts[f],
+                        Word{"samples"});
+
+    const std::int64_t outside =
+        readings[static_cast<int>(Fate::before)] + readings[static_cast<int>(Fate::after)];
+    if (total > 0 && outside * 10 >= total && first_outside != nullptr)
+        console.note("trackhue: " + std::to_string(outside) + " of " + std::to_string(total) +
+                     " readings fall outside the track; the first, line " +
+                     std::to_string(first_outside->line) + ", at " + time_text(first_outside->at) +
+                     "; the track runs from " + time_text(track_start_ns_) + " to " +
+                     time_text(track_start_ns_ + std::int64_t{points.point_count} * kSecond) +
+                     ". If the instrument's clock was off, give --time-offset=SECONDS; if its "
+                     "times are of another zone, --tz=Area/City");
+    const std::int64_t empty = sample_counts[static_cast<int>(Fate::empty_stretch)];
+    if (samples.sample_count > 1 && empty * 2 > samples.sample_count) {
+        const std::int64_t span_s =
+            readings_.empty()
+                ? 1
+                : std::max<std::int64_t>(1, (readings_.back().at - readings_.front().at) / kSecond);
+        const std::int64_t navg =
+            std::max<std::int64_t>(2, (total + span_s - 1) / span_s * std::max(1, request_.navg));
+        console.note("trackhue: " + std::to_string(empty) + " of " +
+                     std::to_string(samples.sample_count) +
+                     " samples have no track point (several readings in one second): average "
+                     "them with a fourth argument NAVG, e.g. " +
+                     std::to_string(navg));
+    }
+}
+
+std::string ModernLogReader::diagnosis(const std::string& text) const {
+    const std::vector<std::string> titles =
+        layout_ ? layout_->header.back() : first_line_cells(text);
+    std::string d = "trackhue: no reader can use the titles of " + request_.file + "\r\n";
+    d += "  titles found:";
+    for (const std::string& t : titles)
+        d += " \"" + t + "\"";
+    d += "\r\n  species asked for: \"" + request_.species_argument + "\"\r\n";
+    std::string closest;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (const std::string& t : titles) {
+        std::string bare(t);
+        if (!title_unit(bare).empty())
+            bare = bare.substr(0, bare.rfind(bare.back() == ')' ? '(' : '['));
+        const std::size_t dist = distance(lower(std::string(text::trimmed(bare))),
+                                          lower(std::string(text::trimmed(request_.species))));
+        if (dist < best) {
+            best = dist;
+            closest = t;
+        }
+    }
+    if (!closest.empty()) d += "  closest title: \"" + closest + "\"\r\n";
+    if (!layout_) {
+        d += "  no column titled Time, Timestamp, Date Time, DateTime, UTC, GMT, Epoch or Unix "
+             "time (or Date and Time) holds a time in a form the tool reads:\r\n";
+        for (const std::string& form : accepted_time_forms())
+            d += "    " + form + "\r\n";
+    }
+    return d;
+}
+
+}  // namespace tool

@@ -1,0 +1,70 @@
+// Reading instrument logs as instruments and spreadsheets write them: any of the common
+// dialects and time forms, readings placed by their instant, and an account of every reading.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tool/readers/log_layout.h"
+#include "tool/readers/log_reader.h"
+
+namespace tool {
+
+class ModernLogReader : public LogReader {
+  public:
+    explicit ModernLogReader(LogRequest request);
+    void read_rows(Console& console) override;
+    std::optional<LogSpan> span() const override;
+    void place_samples(const TrackStart& start, const std::optional<Instant>& start_instant,
+                       SampleSeries& samples, Console& console) override;
+    void report_fates(const SampleSeries& samples, const TrackPoints& points,
+                      Console& console) override;
+    std::string species_unit() const override { return unit_; }
+
+    // What became of a reading, in the order the summary lists them.
+    enum class Fate : std::uint8_t {
+        used,
+        unreadable,
+        abnormal,
+        before,
+        after,
+        empty_stretch,
+        last_sample,
+        incomplete,
+    };
+
+  private:
+    struct Reading {
+        // Nanoseconds since 1970 on the log's clock: read as month first and as day first (the
+        // same unless the date's order is open; kNoTime where that order gives no date).
+        std::int64_t month_first = 0, day_first = 0;
+        std::int64_t at = 0;  // once placed: on the clock the track's start is compared on
+        std::int64_t line = 0;
+        float value = 0;
+        Fate fate = Fate::used;
+        std::int32_t sample = 0;
+    };
+
+    void read_time(const std::vector<std::string>& cells, std::int64_t line, Reading& r);
+    DateOrder settle_order(std::int64_t track_start_ns) const;
+    // Used when no reader can take the file: the legacy run's stop, then what was found.
+    std::string diagnosis(const std::string& text) const;
+
+    LogRequest request_;
+    std::optional<LogLayout> layout_;
+    bool unusable_ = false;
+    std::string text_diagnosis_;
+    int species_ = -1, status_ = -1;
+    bool legacy_status_ = false;
+    bool instants_ = false;
+    bool open_order_ = false, any_above_12_first_ = false, any_above_12_second_ = false;
+    bool open_and_unequal_ = false;
+    DateOrder order_ = DateOrder::unknown;
+    std::string unit_;
+    std::vector<Reading> readings_;
+    std::int64_t track_start_ns_ = 0;  // the start the readings were placed against
+};
+
+}  // namespace tool
