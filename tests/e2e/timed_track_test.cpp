@@ -112,7 +112,7 @@ TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
                                       " reading from input file **ride.gpx**",
                                       " writing to file **ride_NO2.kml",
                                       " track format: GPX 1.1",
-                                      " fixes read: 6 skipped without a time: 0 repeated "
+                                      " fixes read: 6 skipped, no time or position: 0 repeated "
                                       "times: 1 cropped to the readings: 0",
                                       " points, one a second: 6 interpolated: 1 held: 0",
                                       " track start (point 0): 2015-06-24T10:30:00+00:00 zone "

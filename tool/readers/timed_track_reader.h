@@ -26,13 +26,16 @@ class TimedTrackReader : public TrackReader {
     std::optional<Instant> start_instant() const override;
 
   private:
-    void make(const std::optional<ReadingsSpan>& readings);
+    void make(FixList list, const std::optional<ReadingsSpan>& readings);
+    // How the track's times print: in the run's zone with the offset, or as the wall clock read.
+    std::string time_text(std::int64_t ns) const;
 
     std::string name_;
     std::function<FixList(const std::string&)> read_fixes_;
     RunZone zone_;
     std::string format_;
     std::int64_t skipped_ = 0;
+    bool instants_ = true;
     std::optional<SecondTrack> track_;
 };
 

@@ -11,6 +11,7 @@
 #include "tool/errors.h"
 #include "tool/readers/gpx_reader.h"
 #include "tool/readers/legacy_track_reader.h"
+#include "tool/readers/position_log_reader.h"
 #include "tool/readers/timed_kml_reader.h"
 #include "tool/readers/timed_track_reader.h"
 
@@ -19,8 +20,8 @@ namespace {
 
 const char* const kFormsThatWork =
     "the forms that work are GPX 1.0 or 1.1 with <trkpt> times, KML with a gx:Track or Track of "
-    "<when> times, and the one-point-a-line KML whose Placemark id holds the start "
-    "(YYYYMMDD-hhmmss)";
+    "<when> times, a CSV log of positions (a time, Latitude and Longitude columns), and the "
+    "one-point-a-line KML whose Placemark id holds the start (YYYYMMDD-hhmmss)";
 
 // The first bytes of the file, or nullopt when it cannot be opened (the legacy reader then
 // says so in its own words).
@@ -118,8 +119,9 @@ std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::Fi
                         "no reading can be placed on it; " +
                         kFormsThatWork);
         case TrackForm::position_log:
-            throw Fatal(name + ": a CSV log of positions cannot be read as the track yet; " +
-                        kFormsThatWork);
+            return std::make_unique<TimedTrackReader>(
+                name, [zone](const std::string& file) { return read_position_log(file, zone); },
+                zone);
         case TrackForm::unknown:
             break;
     }

@@ -25,6 +25,7 @@ struct FixList {
     std::string format;  // "GPX 1.1", "KML gx:Track", ...
     std::vector<Fix> fixes;
     std::int64_t skipped = 0;  // points without a time, before a logger's first fix
+    bool instants = true;      // false: wall-clock times without a zone, counted as if UTC
 };
 
 // The events of an XML pass, with element names stripped of their prefix ("gx:coord" is
