@@ -65,9 +65,10 @@ std::string after_header(const std::string& output) {
     const auto at = output.find(kTrackClose);
     return at == std::string::npos ? "" : output.substr(at);
 }
-// The console from the styles on.
-std::string from_styles(const std::string& console) {
-    const auto at = console.find(" i,AABBGGRR 1 ");
+// The console from the track's points on: the log's lines before differ, since only a run
+// with instants names its zone.
+std::string from_points(const std::string& console) {
+    const auto at = console.find(" total number of coordinates:");
     return at == std::string::npos ? "" : console.substr(at);
 }
 
@@ -79,7 +80,7 @@ TEST(TimedTrack, AGpxOfALegacyTrackGivesTheSamePlacemarks) {
     EXPECT_EQ(after_header(timed.output), after_header(legacy.output));
     EXPECT_EQ(after_header(timed.output), crlf(joined(std::vector<std::string>{kTrackClose},
                                                       style_lines(), placemark_lines())));
-    EXPECT_EQ(from_styles(timed.result.out), from_styles(legacy.result.out));
+    EXPECT_EQ(from_points(timed.result.out), from_points(legacy.result.out));
 }
 
 TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
@@ -107,17 +108,15 @@ TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
                                 kTrackClose,
                             },
                             style_lines(), placemark_lines())));
-    EXPECT_TRUE(
-        starts_with(r.result.out, crlf({
-                                      " reading from input file **ride.gpx**",
-                                      " writing to file **ride_NO2.kml",
-                                      " track format: GPX 1.1",
-                                      " fixes read: 6 skipped, no time or position: 0 repeated "
-                                      "times: 1 cropped to the readings: 0",
-                                      " points, one a second: 6 interpolated: 1 held: 0",
-                                      " track start (point 0): 2015-06-24T10:30:00+00:00 zone "
-                                      "UTC",
-                                  })))
+    // The log's rows are read first, so the track's lines follow the log's.
+    EXPECT_NE(r.result.out.find(crlf({
+                  " track format: GPX 1.1",
+                  " fixes read: 6 skipped, no time or position: 0 repeated times: 1 cropped to "
+                  "the readings: 0",
+                  " points, one a second: 6 interpolated: 1 held: 0",
+                  " track start (point 0): 2015-06-24T10:30:00+00:00 zone UTC",
+              })),
+              std::string::npos)
         << r.result.out;
 }
 
@@ -162,6 +161,82 @@ TEST(TimedTrack, TheStartAndPrintedTimesAreInTheRunsZone) {
     EXPECT_NE(r.result.out.find(" track start (point 0): 2015-06-25T00:30:00+02:00 zone "
                                 "Europe/Rome"),
               std::string::npos);
+}
+
+TEST(TimedTrack, APositionLogIsTrackAndReadingsAtOnce) {
+    // The morning run's points, one a row, each row a reading: samples 1 to 5 hold a point
+    // each and the sixth has no window. Points 0.01 degrees apart smooth to themselves, so
+    // 5 of the maximum 7 is class 8 and 7 class 10.
+    const struct {
+        const char* why;
+        std::string time_suffix;
+        const char* description;
+    } cases[] = {
+        {"instants", "Z",
+         "<description>position log track; zone UTC; 6 fixes, 6 seconds, 0 "
+         "interpolated, 0 held</description>"},
+        {"wall-clock times, no zone needed", "",
+         "<description>position log track; wall clock; 6 fixes, 6 seconds, 0 interpolated, 0 "
+         "held</description>"},
+    };
+    const char* const values[] = {"5", "5", "5", "7", "7", "9"};
+    const char* const coordinates[] = {
+        "-122.50000000,37.25000000,12.500", "-122.49000000,37.25000000,13.000",
+        "-122.48000000,37.25000000,13.500", "-122.47000000,37.25000000,14.000",
+        "-122.46000000,37.25000000,14.500"};
+    std::vector<std::string> placemarks = {kTrackClose};
+    const std::vector<std::string> styles = style_lines();
+    placemarks.insert(placemarks.end(), styles.begin(), styles.end());
+    for (int k = 1; k <= 5; ++k) {
+        const std::string v = k <= 3 ? "5.00000" : "7.00000";
+        const std::string id = "scan0000" + std::to_string(k);
+        placemarks.push_back("<Placemark id=\"" + id + "\"><name>Track " + id + " " + v + " " + v +
+                             "</name>");
+        placemarks.push_back(std::string("<styleUrl>#color0") + (k <= 3 ? "08" : "10") +
+                             "</styleUrl>  <LineString> <coordinates>");
+        placemarks.push_back(coordinates[k - 1]);
+        placemarks.push_back(kTrackClose);
+    }
+    placemarks.push_back(kClosingLine);
+    for (const auto& c : cases) {
+        std::string log = "Time,Latitude,Longitude,Altitude,NO2\n";
+        int n = 0;
+        for (const std::string& line : point_lines()) {
+            const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
+            log += "2015-06-24T10:30:0" + std::to_string(n + 1) + c.time_suffix + "," +
+                   line.substr(c1 + 1, c2 - c1 - 1) + "," + line.substr(0, c1) + "," +
+                   line.substr(c2 + 1) + "," + values[n] + "\n";
+            ++n;
+        }
+        TempDir dir;
+        write_file(dir / "session.csv", log);
+        const ToolResult r = run_tool(dir.path(), {"session.csv", "session.csv", "NO2"});
+        ASSERT_EQ(r.status, 0) << c.why << ": " << r.err;
+        const std::string output = read_file(dir / "session_NO2.kml");
+        EXPECT_NE(output.find(c.description), std::string::npos) << c.why << ": " << output;
+        EXPECT_NE(output.find("<Placemark id=\"20150624-103000\">"), std::string::npos) << c.why;
+        EXPECT_EQ(after_header(output), crlf(placemarks)) << c.why;
+    }
+}
+
+TEST(TimedTrack, FixesAreCroppedToTheReadingsOfAModernLog) {
+    // A fix four and a half hours before the survey: outside the readings' span and its
+    // minute either side, so the track starts at 10:30:00 and not at 05:59:59.
+    std::string track = morning_gpx();
+    track.insert(track.find("<trkpt"),
+                 "<trkpt lat=\"37\" lon=\"-122\"><time>2015-06-24T06:00:00Z</time></trkpt>\n");
+    const std::string log =
+        "Time,NO2\n2015-06-24T10:30:01Z,5\n2015-06-24T10:30:04Z,7\n"
+        "2015-06-24T10:30:06Z,9\n";
+    const TimedRun r("ride.gpx", track, log);
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_NE(r.result.out.find(" fixes read: 7 skipped, no time or position: 0 repeated times: 0 "
+                                "cropped to the readings: 1\r\n"),
+              std::string::npos)
+        << r.result.out;
+    EXPECT_NE(r.output.find("<Placemark id=\"20150624-103000\">"), std::string::npos);
+    EXPECT_EQ(after_header(r.output), crlf(joined(std::vector<std::string>{kTrackClose},
+                                                  style_lines(), placemark_lines())));
 }
 
 TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
