@@ -219,6 +219,39 @@ struct Row {
     std::string identical;
 };
 
+// The day on foot's log with its TimeStamps rewritten as ISO 8601 (2024-05-15T10:04:05.3): the
+// modern reader must colour the track as the legacy one does, in at most 1.5 times its time.
+void iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
+                  const std::string& binary, int runs, const Row& legacy) {
+    const fs::path iso = dir / "day_on_foot_iso.csv";
+    {
+        std::ifstream in(w.csv);
+        std::ofstream out(iso, std::ios::binary);
+        std::string line;
+        std::getline(in, line);
+        out << "Time" << line.substr(line.find(',')) << "\n";
+        while (std::getline(in, line))  // dd/mm/yyyy hh:mm:ss.f,...
+            out << line.substr(6, 4) << '-' << line.substr(3, 2) << '-' << line.substr(0, 2) << 'T'
+                << line.substr(11) << "\n";
+    }
+    const fs::path legacy_output = dir / ("day_on_foot_" + w.species + ".kml");
+    const std::string legacy_kml = slurp(legacy_output);
+    std::vector<std::string> args{w.kml.string(), iso.string(), w.species, std::to_string(w.navg)};
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessRun run = launcher.run(binary, args, dir / "day_iso.out", dir / "day_iso.err");
+        walls.push_back(run.wall);
+        cpus.push_back(run.cpu);
+        std::printf("   ISO 8601 log run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1,
+                    run.wall, run.cpu, run.peak_kb / 1024.0, run.status);
+    }
+    const double cpu_ratio = median(cpus) / legacy.fast_cpu;
+    std::printf("   ISO 8601 log against the legacy log: %.2fx wall, %.2fx cpu (goal 1.5x), %s\n",
+                median(walls) / legacy.fast_median, cpu_ratio,
+                slurp(legacy_output) == legacy_kml ? "same map" : "DIFFERENT MAP");
+    std::fflush(stdout);
+}
+
 Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const std::string& binary,
             int runs, bool literal) {
     Row row;
@@ -262,6 +295,8 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     row.peak_mb = peak_kb / 1024.0;
     if (status != 0)
         std::printf("   trackhue ended with exit %d: %s\n", status, slurp(error_file).c_str());
+
+    if (kind == survey::Kind::day_on_foot) iso_8601_day(launcher, w, dir, binary, runs, row);
 
     if (!literal) {
         row.identical = "not checked";

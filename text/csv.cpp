@@ -4,6 +4,8 @@
 // as a record of one empty cell, so a log with an empty line at its end keeps its row count.
 #include "text/csv.h"
 
+#include <algorithm>
+
 namespace text {
 
 std::string_view without_bom(std::string_view text) {
@@ -14,68 +16,89 @@ std::string_view without_bom(std::string_view text) {
 CsvReader::CsvReader(std::string_view text, char delimiter)
     : text_(without_bom(text)), delimiter_(delimiter) {}
 
+namespace {
+
+bool blank(const std::string& cell) {
+    return cell.find_first_not_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
 bool CsvReader::next(CsvRecord& record) {
-    while (pos_ < text_.size()) {
-        record.cells.clear();
+    std::vector<std::string>& cells = record.cells;
+    const std::size_t size = text_.size();
+    while (pos_ < size) {
         record.line = line_;
         const std::size_t start = pos_;
-        std::string cell;
-        bool quoted = false;      // inside a quoted cell
-        bool was_quoted = false;  // the cell began with a quote
-        bool ended = false;
-        auto end_cell = [&] {
-            if (record.cells.size() == kCsvColumnLimit)
-                throw CsvError("more than " + std::to_string(kCsvColumnLimit) + " columns",
-                               record.line);
-            record.cells.push_back(std::move(cell));
-            cell.clear();
-            was_quoted = false;
-        };
-        while (pos_ < text_.size() && !ended) {
-            if (pos_ - start >= kCsvLineLimit)
-                throw CsvError(
-                    "a line longer than " + std::to_string(kCsvLineLimit / (1024 * 1024)) + " MiB",
-                    record.line);
-            const char c = text_[pos_++];
-            if (quoted) {
-                if (c == '"') {
-                    if (pos_ < text_.size() && text_[pos_] == '"') {
-                        cell += '"';
-                        ++pos_;
-                    } else {
-                        quoted = false;
-                    }
-                    continue;
-                }
-                // A line end inside a quoted cell is part of the cell; it still counts as a
-                // line, so later messages name the right one.
-                if (c == '\n' || (c == '\r' && !(pos_ < text_.size() && text_[pos_] == '\n')))
-                    ++line_;
-                cell += c;
-            } else if (c == '"' && cell.empty() && !was_quoted) {
-                quoted = was_quoted = true;
-                continue;
-            } else if (c == delimiter_) {
-                end_cell();
-                continue;
-            } else if (c == '\r' || c == '\n') {
-                if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-                ++line_;
-                ended = true;
-                continue;
-            } else {
-                cell += c;
-            }
+        std::size_t n = 0;
+        bool quoted_any = false;
+        auto too_long = [&](const std::string& cell) {
             if (cell.size() > kCsvFieldLimit)
                 throw CsvError(
                     "a cell longer than " + std::to_string(kCsvFieldLimit / 1024) + " KiB",
                     record.line);
+            if (pos_ - start > kCsvLineLimit)
+                throw CsvError(
+                    "a line longer than " + std::to_string(kCsvLineLimit / (1024 * 1024)) + " MiB",
+                    record.line);
+        };
+        while (true) {
+            if (n == kCsvColumnLimit)
+                throw CsvError("more than " + std::to_string(kCsvColumnLimit) + " columns",
+                               record.line);
+            if (n == cells.size()) cells.emplace_back();
+            std::string& cell = cells[n++];
+            cell.clear();
+            if (pos_ < size && text_[pos_] == '"') {
+                quoted_any = true;
+                ++pos_;
+                while (true) {
+                    // Searched no further than a cell may reach, so an unclosed quote in a
+                    // large file costs one cell's length, not the file's.
+                    const std::size_t room = kCsvFieldLimit + 1 - cell.size();
+                    const std::size_t window = std::min(size - pos_, room);
+                    const std::size_t q = text_.substr(pos_, window).find('"');
+                    const std::size_t end = q == std::string_view::npos ? pos_ + window : pos_ + q;
+                    // Line ends inside a quoted cell are part of it and still count as lines,
+                    // so later messages name the right line.
+                    for (std::size_t i = pos_; i < end; ++i)
+                        if (text_[i] == '\n' ||
+                            (text_[i] == '\r' && !(i + 1 < size && text_[i + 1] == '\n')))
+                            ++line_;
+                    cell.append(text_.data() + pos_, end - pos_);
+                    pos_ = end;
+                    too_long(cell);
+                    if (q == std::string_view::npos)
+                        throw CsvError("a quoted cell that never closes", record.line);
+                    ++pos_;
+                    if (pos_ < size && text_[pos_] == '"') {
+                        cell += '"';
+                        ++pos_;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            // A bare cell, or what follows a closing quote before the delimiter.
+            std::size_t end = pos_;
+            while (end < size && text_[end] != delimiter_ && text_[end] != '\n' &&
+                   text_[end] != '\r' && end - pos_ <= kCsvFieldLimit)
+                ++end;
+            cell.append(text_.data() + pos_, end - pos_);
+            pos_ = end;
+            too_long(cell);
+            if (pos_ < size && text_[pos_] == delimiter_) {
+                ++pos_;
+                continue;
+            }
+            if (pos_ < size) {
+                pos_ += text_[pos_] == '\r' && pos_ + 1 < size && text_[pos_ + 1] == '\n' ? 2 : 1;
+                ++line_;
+            }
+            break;
         }
-        if (quoted) throw CsvError("a quoted cell that never closes", record.line);
-        const bool blank = record.cells.empty() && !was_quoted &&
-                           cell.find_first_not_of(" \t") == std::string::npos;
-        if (blank) continue;
-        end_cell();
+        cells.resize(n);
+        if (n == 1 && !quoted_any && blank(cells[0])) continue;
         return true;
     }
     return false;

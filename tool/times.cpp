@@ -304,8 +304,13 @@ std::optional<std::int64_t> read_epoch(std::string_view cell) {
         frac = fraction_ns(s, at);
         if (at != s.size()) return std::nullopt;
     }
-    // Milliseconds: the fraction is of a millisecond.
-    if (n == 13) return whole * 1'000'000 + frac / 1000;
+    // Stamps past 2200 are no logger's, and would overflow nanoseconds in 64 bits.
+    constexpr std::int64_t k2200 = 7'258'118'400;  // 2200-01-01 in seconds since 1970
+    if (n == 13) {
+        if (whole >= k2200 * 1000) return std::nullopt;
+        return whole * 1'000'000 + frac / 1000;  // the fraction is of a millisecond
+    }
+    if (whole >= k2200) return std::nullopt;
     return whole * kSecond + frac;
 }
 
@@ -319,6 +324,9 @@ std::optional<std::int64_t> time_of(const TimeText& t, DateOrder order) {
         else if (order != DateOrder::mdy && !(order == DateOrder::unknown && t.first == t.second))
             return std::nullopt;
     }
+    // Nanoseconds since 1970 in 64 bits reach some 292 years either way: a log's dates are
+    // taken from 1900 to 2200.
+    if (t.year < 1900 || t.year > 2200) return std::nullopt;
     const date::year_month_day ymd{date::year{t.year}, date::month{month}, date::day{day}};
     if (!ymd.ok()) return std::nullopt;
     const std::int64_t days = date::sys_days{ymd}.time_since_epoch().count();

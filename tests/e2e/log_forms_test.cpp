@@ -77,11 +77,14 @@ TEST(LogForms, EachFormColoursTheTrackAsTheLegacyLogDoes) {
     }
 }
 
-TEST(LogForms, ALegacyRunKeepsItsOutputAndConsole) {
+TEST(LogForms, ALegacyRunKeepsItsOutputConsoleAndErrorStream) {
     const LogRun run(csv_text());
     EXPECT_EQ(run.result.status, 0);
     EXPECT_EQ(run.output, full_output(header_lines()));
     EXPECT_EQ(run.result.out.find("readings read"), std::string::npos);
+    EXPECT_EQ(run.result.err, "");
+    const LogRun unusable("Date,NO2\n06/24/2015,5\n");
+    EXPECT_EQ(unusable.result.err, "STOP req index not found\r\n");
 }
 
 TEST(LogForms, AMixOfInstantsAndWallClockStopsAndSaysWhatToGive) {
@@ -100,8 +103,9 @@ TEST(LogForms, AnUnknownZoneEndsTheRunBeforeAnyFileOpens) {
 
 TEST(LogForms, UnusableTitlesEndAsTheLegacyRunDidThenTellWhatWasFound) {
     // "no2 (ppb)" is the species in another case with a unit: the legacy reader finds no column,
-    // and neither does the modern one, which has no time column either.
-    const LogRun run("Date,Clock,no2 (ppb)\n06/24/2015,10:30:01,5\n");
+    // and the modern one no time column. (A legacy run, without options, keeps its standard
+    // error to the STOP line.)
+    const LogRun run("Date,Clock,no2 (ppb)\n06/24/2015,10:30:01,5\n", {"--tz=UTC"});
     EXPECT_EQ(run.result.status, 1);
     EXPECT_NE(run.result.out.find(" req index not found tspec,date,time: 0 1 0\r\n"),
               std::string::npos);

@@ -310,3 +310,58 @@ TEST_F(ModernLog, AccountsForEveryReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// The legacy reader's advice after a date mismatch, and its tally for the summary.
+TEST_F(ModernLog, LegacyDateMismatchNamesTheOrderThatWouldMatch) {
+    struct Case {
+        const char* why;
+        std::string log;
+        std::string advice;
+    };
+    const std::vector<Case> cases = {
+        {"a Date column written day first", "Date,Start Time,NO2\n25/07/2020,10:00:01,1\n",
+         "give --date-order=dmy"},
+        {"a TimeStamp written month first", "TimeStamp,NO2\n07/25/2020 10:00:01.0,1\n",
+         "give --date-order=mdy"},
+        {"another day altogether", "Date,Start Time,NO2\n07/26/2020,10:00:01,1\n",
+         "a log over several days"},
+    };
+    for (const Case& c : cases) {
+        testing_support::write_file(name_, c.log);
+        tool::Tables tables;
+        tool::Console console(nullptr);
+        try {
+            tool::read_legacy_log(name_, "NO2", 1, kStart, tables.samples, console);
+            ADD_FAILURE() << c.why << ": no stop";
+        } catch (const tool::Stop& stop) {
+            EXPECT_STREQ(stop.what(), "date mismatch") << c.why;
+            EXPECT_NE(stop.diagnosis.find(c.advice), std::string::npos)
+                << c.why << ": " << stop.diagnosis;
+        }
+    }
+}
+
+TEST_F(ModernLog, LegacyTallyCountsEveryRow) {
+    // navg 2: rows 1 and 3 make sample 1, row 2 is abnormal, row 4 has no value, row 5 is left
+    // over in an incomplete group.
+    testing_support::write_file(name_,
+                                "Date,Start Time,NO2,Instrument Errors\n"
+                                "07/25/2020,10:00:01,1,Normal\n"
+                                "07/25/2020,10:00:02,2,Flow error\n"
+                                "07/25/2020,10:00:03,3,Normal\n"
+                                "07/25/2020,10:00:04,n/a,Normal\n"
+                                "07/25/2020,10:00:05,5,Normal\n");
+    tool::Tables tables;
+    tool::Console console(nullptr);
+    tool::LegacyTally tally;
+    tool::read_legacy_log(name_, "NO2", 2, kStart, tables.samples, console, &tally);
+    EXPECT_EQ(tally.rows, 5);
+    EXPECT_EQ(tally.abnormal, 1);
+    EXPECT_EQ(tally.unreadable, 1);
+    EXPECT_EQ(tally.accepted, 3);
+    EXPECT_EQ(tables.samples.sample_count, 1);
+}
+
+}  // namespace

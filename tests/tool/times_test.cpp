@@ -72,7 +72,8 @@ TEST(TimeForms, RefuseWhatIsNoTime) {
                                  "hello",
                                  "10:04:05 XYZ",
                                  "2020-07-25T10:04:05.",
-                                 "31/31/2020 10:00"};
+                                 "31/31/2020 10:00",
+                                 "1030-06-24 10:00:00"};
     for (const char* cell : cells) {
         const auto text = tool::read_time_text(cell);
         const bool readable =
@@ -106,6 +107,8 @@ TEST(TimeForms, ReadsEpochSecondsAndMilliseconds) {
         {"15956714452", std::nullopt},                       // 11 digits
         {"1595671445x", std::nullopt},
         {"1595671445.", std::nullopt},
+        {"9999999999", std::nullopt},  // past 2200: no logger's, and past 64-bit nanoseconds
+        {"9999999999999", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tool::read_epoch(c.cell), c.expected) << c.cell;

@@ -3,6 +3,7 @@
 // row's, and the pieces of date and time texts keep the text of earlier splits.
 #include "tool/readers/legacy_log_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -12,6 +13,7 @@
 #include "text/trim.h"
 #include "tool/errors.h"
 #include "tool/input_file.h"
+#include "tool/readers/reading_fates.h"
 
 namespace tool {
 namespace {
@@ -174,7 +176,54 @@ float start_offset(const RowTime& t, const TrackStart& s) {
     return static_cast<float>(static_cast<std::int32_t>(seconds));
 }
 
+// After a date mismatch: the order the date was read in, and whether the other order would have
+// matched the track's date.
+std::string date_advice(const Columns& c, const RowTime& t, const TrackStart& s,
+                        const std::string& where) {
+    const bool day_first = c.itimestamp > 0;
+    std::string advice = "trackhue: " + where + ": the " +
+                         (day_first ? std::string("TimeStamp is read day/month/year")
+                                    : std::string("date is read month/day/year")) +
+                         ", giving year " + std::to_string(t.year) + " month " +
+                         std::to_string(t.month) + " day " + std::to_string(t.day) +
+                         "; the track's date is " + std::to_string(s.year) + "-" +
+                         std::to_string(s.month) + "-" + std::to_string(s.day) + "\r\n";
+    if (t.year == s.year && t.month == s.day && t.day == s.month)
+        advice += "trackhue: read " + std::string(day_first ? "month/day/year" : "day/month/year") +
+                  " it would match: give --date-order=" + (day_first ? "mdy" : "dmy") + "\r\n";
+    else if (t.month == s.year && t.year == s.day)
+        advice += "trackhue: read year-month-day it would match: give --date-order=ymd\r\n";
+    else
+        advice +=
+            "trackhue: a log over several days, or of another day, is read with any of the "
+            "options --date-order, --tz or --time-column\r\n";
+    return advice;
+}
+
 }  // namespace
+
+void LegacyLogReader::report_fates(const SampleSeries& samples, const TrackPoints& points,
+                                   Console& console) {
+    if (legacy_run(request_)) return;
+    // The legacy reader keeps no list of readings: every completed sample holds navg accepted
+    // readings, and the accepted ones left over are the incomplete last group.
+    const SampleFates fates(samples, points);
+    FateCounts counts;
+    counts.rows = tally_.rows;
+    counts.sample_count = samples.sample_count;
+    counts.readings[static_cast<int>(Fate::unreadable)] = tally_.unreadable;
+    counts.readings[static_cast<int>(Fate::abnormal)] = tally_.abnormal;
+    const std::int64_t navg = std::max(request_.navg, 0);
+    for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
+        const auto f = static_cast<int>(fates.of(k));
+        ++counts.samples[f];
+        counts.readings[f] += navg;
+    }
+    counts.readings[static_cast<int>(Fate::incomplete)] =
+        tally_.accepted - navg * samples.sample_count;
+    for (const std::string& line : fate_lines(counts))
+        console.note(" " + line);
+}
 
 int plain_stamp(std::string_view stamp, std::int32_t* v) {
     static constexpr auto kMark = [] {
@@ -226,7 +275,11 @@ void close_series(SampleSeries& samples, Console& console) {
 }
 
 void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
-                     const TrackStart& start, SampleSeries& samples, Console& console) {
+                     const TrackStart& start, SampleSeries& samples, Console& console,
+                     LegacyTally* tally) {
+    LegacyTally ignored;
+    LegacyTally& counts = tally != nullptr ? *tally : ignored;
+    counts = {};
     console.say("reading from input file **", csv_name, "**");
     InputFile file(csv_name);
     LogRows log(file);
@@ -260,8 +313,9 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
             console.say("date mismatch");
             console.say("kml date:", start.year, start.month, start.day);
             console.say("conc date:", t.year, t.month, t.day);
-            throw Stop("date mismatch");
+            throw Stop("date mismatch", date_advice(c, t, start, file.where()));
         }
+        ++counts.rows;
 
         if (samples.sample_count > kMaxSamples)
             throw Fatal(file.where() + ": more than " + std::to_string(kMaxSamples) +
@@ -281,6 +335,7 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
             }
             if (!holds_normal(status)) {
                 console.say("skipping abnormal measurement at icount", samples.sample_count);
+                ++counts.abnormal;
                 continue;
             }
         }
@@ -291,8 +346,10 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
             value = reading;
             has_value = true;
         } else if (!(read == text::Read::kept && has_value)) {
+            ++counts.unreadable;
             continue;  // no number: the reading is dropped without a word
         }
+        ++counts.accepted;
 
         samples.conc[samples.sample_count] += value;
         if (++group == navg) {

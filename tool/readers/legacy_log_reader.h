@@ -10,6 +10,7 @@
 
 #include "text/split.h"
 #include "tool/console.h"
+#include "tool/errors.h"
 #include "tool/readers/log_reader.h"
 #include "tool/tables.h"
 
@@ -27,8 +28,14 @@ int plain_stamp(std::string_view stamp, std::int32_t* v);
 // maximum and mean of their values, as every log form reports them.
 void close_series(SampleSeries& samples, Console& console);
 
+// How many data rows the legacy reader took and how many it dropped, for the summary.
+struct LegacyTally {
+    std::int64_t rows = 0, abnormal = 0, unreadable = 0, accepted = 0;
+};
+
 void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
-                     const TrackStart& start, SampleSeries& samples, Console& console);
+                     const TrackStart& start, SampleSeries& samples, Console& console,
+                     LegacyTally* tally = nullptr);
 
 // The log in its first form: comma-separated, a title line, then one reading a line.
 class LegacyLogReader : public LogReader {
@@ -37,11 +44,21 @@ class LegacyLogReader : public LogReader {
     void read_rows(Console&) override {}
     void place_samples(const TrackStart& start, const std::optional<Instant>&,
                        SampleSeries& samples, Console& console) override {
-        read_legacy_log(request_.file, request_.species, request_.navg, start, samples, console);
+        try {
+            read_legacy_log(request_.file, request_.species, request_.navg, start, samples, console,
+                            &tally_);
+        } catch (const Stop& stop) {
+            if (legacy_run(request_)) throw Stop(stop.what());
+            throw;
+        }
     }
+    // The summary goes to standard error: a legacy run's standard output stays as it was.
+    void report_fates(const SampleSeries& samples, const TrackPoints& points,
+                      Console& console) override;
 
   private:
     LogRequest request_;
+    LegacyTally tally_;
 };
 
 }  // namespace tool

@@ -84,10 +84,14 @@ bool legacy_log(const std::string& file, const std::string& species) {
 
 }  // namespace
 
-bool takes_legacy_reader(const LogRequest& request) {
+bool legacy_run(const LogRequest& request) {
     const bool options = request.titles.time || request.titles.date || request.date_order ||
                          request.status || request.tz;
-    return !options && request.legacy_track && legacy_log(request.file, request.species);
+    return !options && request.legacy_track;
+}
+
+bool takes_legacy_reader(const LogRequest& request) {
+    return legacy_run(request) && legacy_log(request.file, request.species);
 }
 
 std::unique_ptr<LogReader> open_log_reader(const LogRequest& request) {

@@ -65,4 +65,9 @@ std::unique_ptr<LogReader> open_log_reader(const LogRequest& request);
 // Whether open_log_reader gives the log to the legacy reader.
 bool takes_legacy_reader(const LogRequest& request);
 
+// Whether the run is a legacy run as far as the log goes: a track in the legacy form and none of
+// the options that choose the modern reader. Its standard error is held to the STOP line, as the
+// legacy runs' tests pin it whole; the summaries and diagnoses there are for every other run.
+bool legacy_run(const LogRequest& request);
+
 }  // namespace tool

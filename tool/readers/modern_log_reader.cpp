@@ -81,11 +81,11 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
         return c >= 0 && c < static_cast<int>(cells.size()) ? std::string_view(cells[c])
                                                             : std::string_view{};
     };
-    const std::string where = request_.file + ", line " + std::to_string(line) + ": ";
+    const auto where = [&] { return request_.file + ", line " + std::to_string(line) + ": "; };
     if (tc.kind == TimeKind::epoch) {
         const auto ns = read_epoch(cell(tc.time));
         if (!ns)
-            throw Fatal(where + "\"" + std::string(cell(tc.time)) +
+            throw Fatal(where() + "\"" + std::string(cell(tc.time)) +
                         "\" in the epoch column is no Unix time of 10 digits (seconds) or 13 "
                         "(milliseconds); name the time column with --time-column=TITLE");
         r.month_first = r.day_first = *ns;
@@ -95,14 +95,14 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
     if (t && tc.kind == TimeKind::date_and_time) {
         const auto d = read_time_text(cell(tc.date));
         if (!d || !d->has_date)
-            throw Fatal(where + "the date \"" + std::string(cell(tc.date)) +
+            throw Fatal(where() + "the date \"" + std::string(cell(tc.date)) +
                         "\" is none of the accepted forms");
         t = joined(*d, *t);
     }
     const bool fits =
         t && t->has_time && (tc.kind == TimeKind::time_of_day ? !t->has_date : t->has_date);
     if (!fits)
-        throw Fatal(where + "the time \"" + std::string(cell(tc.time)) +
+        throw Fatal(where() + "the time \"" + std::string(cell(tc.time)) +
                     "\" is not of the form of the first row's; name the columns with "
                     "--time-column=TITLE and --date-column=TITLE");
     if (tc.instants && !t->offset_ns) t->offset_ns = 0;
@@ -116,9 +116,10 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
         any_above_12_second_ = any_above_12_second_ || t->second > 12;
         open_and_unequal_ = open_and_unequal_ || t->first != t->second;
     }
-    const auto mdy = time_of(*t, DateOrder::mdy), dmy = time_of(*t, DateOrder::dmy);
+    const auto mdy = time_of(*t, DateOrder::mdy);
+    const auto dmy = t->order_open ? time_of(*t, DateOrder::dmy) : mdy;
     if (!mdy && !dmy)
-        throw Fatal(where + "the date of \"" + std::string(cell(tc.time)) + "\" does not exist");
+        throw Fatal(where() + "the date of \"" + std::string(cell(tc.time)) + "\" does not exist");
     r.month_first = mdy.value_or(kNoTime);
     r.day_first = dmy.value_or(kNoTime);
 }
@@ -177,6 +178,8 @@ void ModernLogReader::read_rows(Console& console) {
     }
     instants_ = layout.time.instants;
 
+    // Room for a reading a line, so that a full day's log is not copied as the list grows.
+    readings_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     text::CsvReader reader(text, layout.delimiter);
     text::CsvRecord record;
     try {
@@ -273,6 +276,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
             read_legacy_log(request_.file, request_.species, request_.navg, start, samples,
                             console);
         } catch (const Stop& stop) {
+            if (legacy_run(request_)) throw Stop(stop.what());
             throw Stop(stop.what(), stop.diagnosis + text_diagnosis_);
         }
         return;
@@ -316,7 +320,15 @@ void ModernLogReader::place_samples(const TrackStart& start,
     for (Reading& r : readings_) {
         std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.month_first;
         if (of_day) {
-            if (previous_of_day && t < *previous_of_day - kDay / 2) day += kDay;
+            if (previous_of_day && t < *previous_of_day - kDay / 2) {
+                day += kDay;
+                // A track covers one day: a log of times of day that crosses midnight a few
+                // hundred times is no survey of it.
+                if (day > 400 * kDay)
+                    throw Fatal(request_.file + ", line " + std::to_string(r.line) +
+                                ": the times of day cross midnight more than 400 times; give the "
+                                "date with --date-column=TITLE");
+            }
             previous_of_day = t;
             t += midnight + day;
         }
@@ -370,44 +382,23 @@ void ModernLogReader::place_samples(const TrackStart& start,
 void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoints& points,
                                    Console& console) {
     if (unusable_) return;
-    std::vector<std::int32_t> points_of(static_cast<std::size_t>(samples.sample_count) + 2, 0);
-    for (std::int32_t n = 1; n <= points.point_count; ++n) {
-        const std::int32_t k = points.sample_of_point[n];
-        if (k >= 1 && k <= samples.sample_count) ++points_of[k];
-    }
-    auto sample_fate = [&](std::int32_t k) {
-        if (k > samples.sample_count) return Fate::incomplete;
-        if (points_of[k] > 0) return Fate::used;
-        const float s = samples.start_second[k];
-        if (!(s > 0)) return Fate::before;
-        if (s > static_cast<float>(points.point_count)) return Fate::after;
-        if (k == samples.sample_count) return Fate::last_sample;
-        return Fate::empty_stretch;
-    };
-    constexpr int kFates = 8;
-    std::int64_t readings[kFates] = {}, sample_counts[kFates] = {};
+    const SampleFates sample_fates(samples, points);
+    FateCounts counts;
+    counts.rows = static_cast<std::int64_t>(readings_.size());
+    counts.sample_count = samples.sample_count;
     const Reading* first_outside = nullptr;
     for (const Reading& r : readings_) {
-        const Fate f = r.fate == Fate::used ? sample_fate(r.sample) : r.fate;
-        ++readings[static_cast<int>(f)];
+        const Fate f = r.fate == Fate::used ? sample_fates.of(r.sample) : r.fate;
+        ++counts.readings[static_cast<int>(f)];
         if ((f == Fate::before || f == Fate::after) && first_outside == nullptr) first_outside = &r;
     }
     for (std::int32_t k = 1; k <= samples.sample_count; ++k)
-        ++sample_counts[static_cast<int>(sample_fate(k))];
-    static const char* const kNames[kFates] = {"used",
-                                               "unreadable value",
-                                               "abnormal",
-                                               "before the track",
-                                               "after or past its end",
-                                               "several in one second (empty stretch)",
-                                               "the last sample (no window)",
-                                               "an incomplete last group"};
-    const auto total = static_cast<std::int64_t>(readings_.size());
-    console.say("readings read:", total, Word{"in"}, samples.sample_count, Word{"samples"});
-    for (int f = 0; f < kFates; ++f)
-        if (readings[f] > 0 || f == 0)
-            console.say(" ", kNames[f], ":", readings[f], Word{"readings,"}, sample_counts[f],
-                        Word{"samples"});
+        ++counts.samples[static_cast<int>(sample_fates.of(k))];
+    for (const std::string& line : fate_lines(counts))
+        console.say(line);
+    const std::int64_t total = counts.rows;
+    const auto& readings = counts.readings;
+    const auto& sample_counts = counts.samples;
 
     const std::int64_t outside =
         readings[static_cast<int>(Fate::before)] + readings[static_cast<int>(Fate::after)];

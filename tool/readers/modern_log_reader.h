@@ -9,6 +9,7 @@
 
 #include "tool/readers/log_layout.h"
 #include "tool/readers/log_reader.h"
+#include "tool/readers/reading_fates.h"
 
 namespace tool {
 
@@ -22,18 +23,6 @@ class ModernLogReader : public LogReader {
     void report_fates(const SampleSeries& samples, const TrackPoints& points,
                       Console& console) override;
     std::string species_unit() const override { return unit_; }
-
-    // What became of a reading, in the order the summary lists them.
-    enum class Fate : std::uint8_t {
-        used,
-        unreadable,
-        abnormal,
-        before,
-        after,
-        empty_stretch,
-        last_sample,
-        incomplete,
-    };
 
   private:
     struct Reading {

@@ -1,0 +1,51 @@
+// What became of a log's readings once the track's points have been given to the samples: each
+// reading and each sample gets one fate, and the counts add up to the rows read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tool/tables.h"
+
+namespace tool {
+
+// In the order the summary lists them.
+enum class Fate : std::uint8_t {
+    used,
+    unreadable,
+    abnormal,
+    before,
+    after,
+    empty_stretch,
+    last_sample,
+    incomplete,
+};
+inline constexpr int kFates = 8;
+
+struct FateCounts {
+    std::array<std::int64_t, kFates> readings{}, samples{};
+    std::int64_t rows = 0;
+    std::int32_t sample_count = 0;
+};
+
+// The fate of sample k (k past the completed samples: the incomplete last group): used when it
+// has a point; else before the track, after its end, the last sample without a window, or an
+// empty stretch between two readings of one second.
+class SampleFates {
+  public:
+    SampleFates(const SampleSeries& samples, const TrackPoints& points);
+    Fate of(std::int32_t k) const;
+
+  private:
+    const SampleSeries& samples_;
+    std::int32_t point_count_;
+    std::vector<std::int32_t> points_of_;
+};
+
+// The summary's lines, each without its leading blank: the total, then one line for each fate
+// that befell a reading (used always).
+std::vector<std::string> fate_lines(const FateCounts& counts);
+
+}  // namespace tool
