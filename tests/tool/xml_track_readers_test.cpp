@@ -151,7 +151,7 @@ TEST(XmlTrackReaders, HostileAndBrokenFilesAreFatalErrorsThatSayWhy) {
          "line 2: the time \"yesterday\" is not an ISO 8601 date and time"},
         {"year 0", true,
          gpx_head + "<trkpt lat=\"1\" lon=\"2\"><time>0000-01-01T00:00:00Z</time></trkpt>",
-         "between the years 1700 and 2200"},
+         "between the years 1900 and 2200"},
         {"a latitude past the pole", true, gpx_head + "<trkpt lat=\"91\" lon=\"2\"></trkpt>",
          "line 2: a trkpt needs lat and lon attributes"},
         {"no longitude", true, gpx_head + "<trkpt lat=\"1\"></trkpt>", "a trkpt needs lat and lon"},

@@ -62,7 +62,7 @@ class GpxHandler : public XmlHandler {
                 if (!ns)
                     throw Fatal(where() + ": the time \"" + text_ +
                                 "\" is not an ISO 8601 date and time (e.g. "
-                                "2015-06-24T10:30:00Z) between the years 1700 and 2200");
+                                "2015-06-24T10:30:00Z) between the years 1900 and 2200");
                 point_.ns = *ns;
                 has_time_ = true;
             } else {

@@ -96,7 +96,7 @@ FixList read_position_log(const std::string& file, const RunZone& zone) {
                     if (t->first > 12) order = DateOrder::dmy;
                     if (t->second > 12) order = DateOrder::mdy;
                 }
-                if (t && t->has_date && t->has_time && t->year >= 1700 && t->year <= 2200) {
+                if (t && t->has_date && t->has_time && t->year >= 1900 && t->year <= 2200) {
                     ns = time_of(*t, order == DateOrder::unknown ? DateOrder::ymd : order);
                     instant = instant || t->offset_ns.has_value() || t->epoch_ns.has_value();
                 }

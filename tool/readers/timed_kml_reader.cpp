@@ -44,7 +44,7 @@ class TimedKmlHandler : public XmlHandler {
             if (!ns)
                 throw Fatal(where() + ": the when \"" + text_ +
                             "\" is not an ISO 8601 date and time (e.g. 2015-06-24T10:30:00Z) "
-                            "between the years 1700 and 2200");
+                            "between the years 1900 and 2200");
             if (times_.size() >= kMaxFixes)
                 throw Fatal(file_ + ": more than " + std::to_string(kMaxFixes) +
                             " fixes, ten a second for a whole day; split the track");

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "tool/errors.h"
+#include "tool/times.h"
 
 namespace tool {
 namespace {
@@ -123,6 +124,14 @@ void read_xml(const std::string& file, XmlHandler& handler) {
 }
 
 std::optional<std::int64_t> read_fix_time(std::string_view text) {
+    // The shape every device writes, 2015-06-24T10:30:01Z, is read digit by digit like the log's
+    // stamps: a day of fixes through the date library's stream parser would cost a second.
+    if (const auto iso = read_iso_8601(trimmed(text))) {
+        if (iso->year < 1900 || iso->year > 2200 ||
+            (iso->offset_ns && std::abs(*iso->offset_ns) > 18 * 3600 * 1'000'000'000LL))
+            return std::nullopt;
+        return time_of(*iso, DateOrder::ymd);
+    }
     std::string t(trimmed(text));
     // The date library reads at most the nine digits of a nanosecond; a longer fraction is cut.
     const auto dot = t.find('.');
@@ -141,7 +150,7 @@ std::optional<std::int64_t> read_fix_time(std::string_view text) {
         if (in.fail() || in.peek() != std::char_traits<char>::eof()) continue;
         const int year = static_cast<int>(f.ymd.year());
         // 24:00:00 and the leap second 23:59:60 are refused: no logger writes them for a fix.
-        if (!f.ymd.ok() || !f.has_tod || year < 1700 || year > 2200 || f.tod.hours() > hours{23} ||
+        if (!f.ymd.ok() || !f.has_tod || year < 1900 || year > 2200 || f.tod.hours() > hours{23} ||
             f.tod.seconds() > seconds{59} || abs(offset) > hours{18})
             return std::nullopt;
         const sys_time<nanoseconds> at =
