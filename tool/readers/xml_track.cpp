@@ -2,10 +2,6 @@
 // hands over a document type declaration before reading it, where the pass is stopped.
 #include "tool/readers/xml_track.h"
 
-// g++ 12 sees an uninitialised seconds field inside the date library's parser once it is
-// inlined here; the parser sets it before use on every path that returns a time.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <date/date.h>
 #include <expat.h>
 
 #include <algorithm>
@@ -15,7 +11,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <sstream>
 
 #include "tool/errors.h"
 #include "tool/times.h"
@@ -124,40 +119,12 @@ void read_xml(const std::string& file, XmlHandler& handler) {
 }
 
 std::optional<std::int64_t> read_fix_time(std::string_view text) {
-    // The shape every device writes, 2015-06-24T10:30:01Z, is read digit by digit like the log's
-    // stamps: a day of fixes through the date library's stream parser would cost a second.
-    if (const auto iso = read_iso_8601(trimmed(text))) {
-        if (iso->year < 1900 || iso->year > 2200 ||
-            (iso->offset_ns && std::abs(*iso->offset_ns) > 18 * 3600 * 1'000'000'000LL))
-            return std::nullopt;
-        return time_of(*iso, DateOrder::ymd);
-    }
-    std::string t(trimmed(text));
-    // The date library reads at most the nine digits of a nanosecond; a longer fraction is cut.
-    const auto dot = t.find('.');
-    if (dot != std::string::npos) {
-        auto end = dot + 1;
-        while (end < t.size() && t[end] >= '0' && t[end] <= '9')
-            ++end;
-        if (end - dot - 1 > 9) t.erase(dot + 10, end - dot - 10);
-    }
-    using namespace std::chrono;
-    for (const char* format : {"%FT%TZ", "%FT%T%Ez", "%FT%T%z", "%FT%T"}) {
-        std::istringstream in(t);
-        date::fields<nanoseconds> f;
-        minutes offset{0};
-        date::from_stream(in, format, f, static_cast<std::string*>(nullptr), &offset);
-        if (in.fail() || in.peek() != std::char_traits<char>::eof()) continue;
-        const int year = static_cast<int>(f.ymd.year());
-        // 24:00:00 and the leap second 23:59:60 are refused: no logger writes them for a fix.
-        if (!f.ymd.ok() || !f.has_tod || year < 1900 || year > 2200 || f.tod.hours() > hours{23} ||
-            f.tod.seconds() > seconds{59} || abs(offset) > hours{18})
-            return std::nullopt;
-        const sys_time<nanoseconds> at =
-            date::sys_days{f.ymd} + f.tod.to_duration() - duration_cast<nanoseconds>(offset);
-        return at.time_since_epoch().count();
-    }
-    return std::nullopt;
+    // Read digit by digit with the log's ISO 8601 reader, which checks every field's range; the
+    // date library's stream parser was tried first and, fuzzed, read a time cut after its "T"
+    // from an uninitialised field.
+    const auto iso = read_iso_8601(trimmed(text));
+    if (!iso) return std::nullopt;
+    return time_of(*iso, DateOrder::ymd);  // nullopt outside 1900 to 2200 or on no such day
 }
 
 std::optional<double> read_fix_number(std::string_view text) {

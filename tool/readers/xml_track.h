@@ -50,9 +50,9 @@ class XmlHandler {
 // is ever declared, expanded or fetched; malformed XML is a fatal error naming file and line.
 void read_xml(const std::string& file, XmlHandler& handler);
 
-// An ISO 8601 date and time (a fraction of any length is cut to nanoseconds; Z, an offset
-// within ±18:00, or none for UTC) as nanoseconds since 1970; nullopt when it is not one. Years
-// outside 1900 to 2200 are refused: nanoseconds in 64 bits reach no further than 1677 to 2262.
+// An ISO 8601 date and time (T or a blank; seconds and a fraction of any length, cut to
+// nanoseconds, optional; Z, an offset within ±18:00, or none for UTC) as nanoseconds since 1970;
+// nullopt when it is not one. Years outside 1900 to 2200 are refused, as in the log.
 std::optional<std::int64_t> read_fix_time(std::string_view text);
 
 // A decimal number filling the whole text (blanks around it allowed); nullopt otherwise or when
