@@ -7,8 +7,8 @@
 # cmake names the missing packages of a group when configuring fails without them.
 set -euo pipefail
 
-tool=(cmake g++ make pkgconf nlohmann-json3-dev libjs-leaflet libhowardhinnant-date-dev tzdata
-      libcairo2-dev libfontconfig-dev libzip-dev fonts-dejavu-core)
+tool=(cmake g++ make pkgconf libexpat1-dev nlohmann-json3-dev libjs-leaflet
+      libhowardhinnant-date-dev tzdata libcairo2-dev libfontconfig-dev libzip-dev fonts-dejavu-core)
 test=(libgtest-dev libgmock-dev libpng-dev libxml2-utils proj-bin chromium chromium-driver python3-selenium gdal-bin)
 ci=(clang-14 libclang-rt-14-dev clang-format-14)
 

@@ -252,6 +252,79 @@ void iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::path& 
     std::fflush(stdout);
 }
 
+// The day on foot's track written as a GPX, one fix a second from the start + 1 s in UTC, as a
+// phone would log it: read, resampled and mapped within twice the legacy track's time, peak
+// memory within 64 MB plus the file, and the same placemarks.
+void gpx_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
+             const std::string& binary, int runs, const Row& legacy) {
+    using namespace std::chrono;
+    const fs::path gpx = dir / "day_on_foot.gpx";
+    {
+        std::ifstream in(w.kml);
+        std::ofstream out(gpx, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" "
+               "creator=\"bench\">\n<trk><trkseg>\n";
+        std::string line;
+        sys_seconds start{};
+        while (std::getline(in, line) && line.find("coordinates") == std::string::npos) {
+            const auto id = line.find("Placemark id=\"");
+            if (id == std::string::npos) continue;
+            const std::string t = line.substr(id + 14, 15);  // YYYYMMDD-HHMMSS
+            const year_month_day day{
+                year{std::stoi(t.substr(0, 4))},
+                month{static_cast<unsigned>(std::stoi(t.substr(4, 2)))},
+                ::std::chrono::day{static_cast<unsigned>(std::stoi(t.substr(6, 2)))}};
+            start = sys_days{day} + hours{std::stoi(t.substr(9, 2))} +
+                    minutes{std::stoi(t.substr(11, 2))} + seconds{std::stoi(t.substr(13, 2))};
+        }
+        for (int n = 1; std::getline(in, line) && line.find("coordinates") == std::string::npos;
+             ++n) {
+            const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
+            const sys_seconds at = start + seconds{n};
+            const sys_days day = floor<days>(at);
+            const year_month_day ymd{day};
+            const hh_mm_ss<seconds> time{at - day};
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ",
+                          static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                          static_cast<unsigned>(ymd.day()), static_cast<long>(time.hours().count()),
+                          static_cast<long>(time.minutes().count()),
+                          static_cast<long>(time.seconds().count()));
+            out << "<trkpt lat=\"" << line.substr(c1 + 1, c2 - c1 - 1) << "\" lon=\""
+                << line.substr(0, c1) << "\"><ele>" << line.substr(c2 + 1) << "</ele><time>"
+                << stamp << "</time></trkpt>\n";
+        }
+        out << "</trkseg></trk></gpx>\n";
+    }
+    const fs::path legacy_output = dir / ("day_on_foot_" + w.species + ".kml");
+    auto after_header = [](const std::string& kml) {
+        const auto at = kml.find("</coordinates> </LineString> </Placemark>");
+        return at == std::string::npos ? std::string() : kml.substr(at);
+    };
+    const std::string legacy_map = after_header(slurp(legacy_output));
+    const fs::path gpx_output = dir / ("day_on_foot_" + w.species + ".kml");
+    std::vector<std::string> args{gpx.string(), w.csv.string(), w.species, std::to_string(w.navg),
+                                  "--tz=UTC"};
+    std::vector<double> walls, cpus;
+    long peak_kb = 0;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessRun run = launcher.run(binary, args, dir / "day_gpx.out", dir / "day_gpx.err");
+        walls.push_back(run.wall);
+        cpus.push_back(run.cpu);
+        peak_kb = std::max(peak_kb, run.peak_kb);
+        std::printf("   GPX track run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1, run.wall,
+                    run.cpu, run.peak_kb / 1024.0, run.status);
+    }
+    const double file_mb = static_cast<double>(fs::file_size(gpx)) / (1024.0 * 1024.0);
+    std::printf(
+        "   GPX track (%.1f MB) against the legacy track: %.2fx wall, %.2fx cpu (goal 2x), "
+        "peak %.1f MB (goal %.1f), %s\n",
+        file_mb, median(walls) / legacy.fast_median, median(cpus) / legacy.fast_cpu,
+        peak_kb / 1024.0, 64 + file_mb,
+        after_header(slurp(gpx_output)) == legacy_map ? "same placemarks" : "DIFFERENT PLACEMARKS");
+    std::fflush(stdout);
+}
+
 Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const std::string& binary,
             int runs, bool literal) {
     Row row;
@@ -297,6 +370,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         std::printf("   trackhue ended with exit %d: %s\n", status, slurp(error_file).c_str());
 
     if (kind == survey::Kind::day_on_foot) iso_8601_day(launcher, w, dir, binary, runs, row);
+    if (kind == survey::Kind::day_on_foot) gpx_day(launcher, w, dir, binary, runs, row);
 
     if (!literal) {
         row.identical = "not checked";

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-11}"
-targets=(split numbers legacy_track_reader legacy_log_reader modern_log_reader whole_run)
+targets=(split numbers legacy_track_reader legacy_log_reader modern_log_reader whole_run gpx_reader
+  timed_kml_reader)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

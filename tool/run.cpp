@@ -13,6 +13,7 @@
 #include "tool/options.h"
 #include "tool/readers/log_reader.h"
 #include "tool/readers/track_reader.h"
+#include "tool/run_zone.h"
 #include "tool/smoothing.h"
 #include "tool/smoothing_radius.h"
 #include "tool/tables.h"
@@ -84,31 +85,41 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const std::string track_name = file_name(args[0], "track");
     console.say("reading from input file **", track_name, "**");
     const auto tables = std::make_unique<Tables>();
-    const std::unique_ptr<TrackReader> track = open_track_reader(track_name, tables->field1);
+    const RunZone zone = options.tz ? RunZone(*options.tz) : RunZone();
+    const std::unique_ptr<TrackReader> track = open_track_reader(track_name, tables->field1, zone);
     const std::string species(text::trimmed(std::string_view(args[2]).substr(0, kSpeciesWidth)));
     const std::string out_name = output_name(track_name, species);
     console.say("writing to file **", out_name);
     out.create(out_name);
 
+    // A track of timed fixes is cropped to the readings, so for it the log's rows come first.
+    std::unique_ptr<LogReader> log;
+    const auto read_log_rows = [&] {
+        LogRequest request;
+        request.file = file_name(args[1], "concentration");
+        request.species = species;
+        request.navg = navg;
+        request.species_argument = args[2];
+        request.titles = {options.time_column, options.date_column};
+        request.date_order = options.date_order;
+        request.status = options.status;
+        request.tz = options.tz;
+        request.legacy_track = track->legacy_form();
+        request.time_offset = options.time_offset.value_or(0);
+        log = open_log_reader(request);
+        log->read_rows(console);
+    };
+    if (track->crops_to_readings()) {
+        read_log_rows();
+        track->crop_to(log->span(), options.time_offset.value_or(0));
+    }
     tables->start = track->read_header(out, console);
     tables->start_instant = track->start_instant();
     write_styles(out, console, options.palette);
     const TrackStart instrument_start =
         options.time_offset ? on_instrument_clock(tables->start, *options.time_offset, console)
                             : tables->start;
-    LogRequest request;
-    request.file = file_name(args[1], "concentration");
-    request.species = species;
-    request.navg = navg;
-    request.species_argument = args[2];
-    request.titles = {options.time_column, options.date_column};
-    request.date_order = options.date_order;
-    request.status = options.status;
-    request.tz = options.tz;
-    request.legacy_track = track->legacy_form();
-    request.time_offset = options.time_offset.value_or(0);
-    const std::unique_ptr<LogReader> log = open_log_reader(request);
-    log->read_rows(console);
+    if (!log) read_log_rows();
     log->place_samples(instrument_start, tables->start_instant, tables->samples, console);
     TrackPoints& points = tables->points;
     track->read_points(points);
@@ -122,8 +133,9 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
                             options.units.value_or(log->species_unit())};
 
     std::vector<std::unique_ptr<SampleWriter>> writers;
+    const TrackClock clock{tables->start, tables->start_instant, zone};
     writers.push_back(std::make_unique<KmlMapWriter>(
-        out, points, options.timespan ? &tables->start : nullptr,
+        out, points, options.timespan ? &clock : nullptr,
         options.legend ? std::optional<std::string>(species) : std::nullopt, options.kmz));
     if (options.svg)
         writers.push_back(std::make_unique<QuickLookWriter>(

@@ -2,11 +2,13 @@
 // date-time of a second of the track for a viewer's time slider.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "tool/console.h"
+#include "tool/run_zone.h"
 #include "tool/tables.h"
 
 namespace tool {
@@ -28,5 +30,18 @@ std::int32_t utc_offset(const TrackStart& start, const std::optional<Instant>& s
 // ISO 8601 date-time with its offset, YYYY-MM-DDThh:mm:ss+hh:mm, of `seconds` after the start
 // on a clock `offset` seconds ahead of UTC.
 std::string iso_time_zoned(const TrackStart& start, std::int64_t seconds, std::int32_t offset);
+
+// The date-time of second n of the track as the map prints it: counted on from the start's
+// fields for a track written on a wall clock, or for a track of instants the start's instant
+// plus n seconds in the run's zone, with its offset, so a change of daylight saving shows.
+struct TrackClock {
+    TrackStart start;
+    std::optional<Instant> start_instant;
+    const RunZone& zone;
+    std::string at(std::int64_t seconds) const {
+        return start_instant ? zone.iso(*start_instant + std::chrono::seconds{seconds})
+                             : iso_time(start, seconds);
+    }
+};
 
 }  // namespace tool

@@ -5,10 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/split.h"
 #include "tool/console.h"
 #include "tool/output_file.h"
+#include "tool/readers/log_reader.h"
+#include "tool/run_zone.h"
 #include "tool/tables.h"
 
 namespace tool {
@@ -24,12 +27,28 @@ class TrackReader {
     virtual void read_points(TrackPoints& points) = 0;
     // The start as an instant, for a track whose times are instants; known after read_header.
     virtual std::optional<Instant> start_instant() const { return std::nullopt; }
+    // A track of timed fixes is cropped to the hour the log covers, so the run reads the log's
+    // rows before this track's header and hands their span to crop_to (nullopt when the log's
+    // form knows no span before placing); offset_s is how far the instrument's clock runs ahead.
+    virtual bool crops_to_readings() const { return false; }
+    virtual void crop_to(const std::optional<LogSpan>& readings, std::int64_t offset_s) {
+        (void)readings;
+        (void)offset_s;
+    }
     // Whether the track is in the first form, the one whose runs keep their legacy output.
     virtual bool legacy_form() const { return false; }
 };
 
+// The forms a track file may take, told apart by its first 64 KiB. A file of none of them is
+// read as the legacy form, whose errors say what is missing, followed by the forms that work.
+enum class TrackForm { legacy, gpx, timed_kml, kml_without_times, position_log, unknown };
+inline constexpr std::size_t kSniffBytes = 64 * 1024;
+TrackForm track_form(std::string_view head);
+
 // Opens the track file `name` with the reader of its form. `field1` is the run's field list,
-// which the line-by-line form splits its lines into.
-std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::FieldList& field1);
+// which the line-by-line form splits its lines into; `zone` is the run's zone, in which a track
+// of instants gets its start.
+std::unique_ptr<TrackReader> open_track_reader(const std::string& name, text::FieldList& field1,
+                                               const RunZone& zone = RunZone());
 
 }  // namespace tool

@@ -14,7 +14,7 @@
 namespace tool {
 
 void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,
-                     const TrackStart* timespan) {
+                     const TrackClock* timespan) {
     std::string& line = out.buffer();
     line += "<Placemark id=\"scan";
     text::append_zero_padded(line, s.sample, 5);
@@ -28,8 +28,8 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
     out.end_line();
 
     if (timespan != nullptr)
-        out.line("<TimeSpan><begin>" + iso_time(*timespan, s.first) + "</begin><end>" +
-                 iso_time(*timespan, s.last) + "</end></TimeSpan>");
+        out.line("<TimeSpan><begin>" + timespan->at(s.first) + "</begin><end>" +
+                 timespan->at(s.last) + "</end></TimeSpan>");
 
     // A line needs two positions: a reading of one second is drawn to the next fix (to the
     // one before at the track's end), and a track of one fix can only show a point.

@@ -8,6 +8,7 @@
 #include "tool/output_file.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
+#include "tool/track_time.h"
 #include "tool/writers/sample_writer.h"
 
 namespace tool {
@@ -15,7 +16,7 @@ namespace tool {
 // With `timespan`, the placemark also gets the date-times of its first and last point, counted
 // from that start, for a viewer's time slider.
 void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,
-                     const TrackStart* timespan = nullptr);
+                     const TrackClock* timespan = nullptr);
 
 // The rest of the map after its styles: a placemark per sample, then (with a legend species)
 // the legend folder and the overlay of the legend picture, written beside the map as
@@ -23,7 +24,7 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
 // packed into <map>.kmz instead, and the map's own file is removed.
 class KmlMapWriter : public SampleWriter {
   public:
-    KmlMapWriter(OutputFile& out, const TrackPoints& points, const TrackStart* timespan,
+    KmlMapWriter(OutputFile& out, const TrackPoints& points, const TrackClock* timespan,
                  std::optional<std::string> legend_species, bool kmz = false)
         : out_(out),
           points_(points),
@@ -38,7 +39,7 @@ class KmlMapWriter : public SampleWriter {
   private:
     OutputFile& out_;
     const TrackPoints& points_;
-    const TrackStart* timespan_;
+    const TrackClock* timespan_;
     std::optional<std::string> legend_;
     bool kmz_;
 };

@@ -1,0 +1,25 @@
+// The GPX reader on any file, then the fixes made into one point a second. A fatal error is an
+// expected end; a crash, a hang, a sanitizer report or any other exception is a finding.
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_files.h"
+#include "tool/errors.h"
+#include "tool/readers/gpx_reader.h"
+#include "tool/readers/one_per_second.h"
+#include "tool/tables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string name =
+        fuzz::write_file("track.xml", std::string_view(reinterpret_cast<const char*>(data), size));
+    try {
+        tool::FixList list = tool::read_gpx(name);
+        fuzz::require(list.fixes.size() <= tool::kMaxFixes, "fixes within the limit");
+        const tool::SecondTrack track =
+            tool::one_point_per_second(list.fixes, std::nullopt, tool::RunZone(), name);
+        fuzz::require(track.points.size() >= 1 && track.points.size() <= tool::kMaxPoints,
+                      "points within the table");
+    } catch (const tool::Fatal&) {
+    }
+    return 0;
+}

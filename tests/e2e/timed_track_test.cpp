@@ -1,0 +1,285 @@
+// Tracks as GPS devices and phones write them, run through the real binary: GPX and
+// time-stamped KML give the same map as the legacy track of the same positions, the start and
+// printed times follow the run's zone, and forms no reader takes end with a message that says
+// which forms work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "survey.h"
+#include "tool_process.h"
+
+namespace {
+
+using namespace survey;
+using testing_support::crlf;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::ToolResult;
+using testing_support::write_file;
+
+struct TimedRun {
+    ToolResult result;
+    std::string output;
+    TimedRun(const std::string& track_name, const std::string& track, const std::string& log,
+             std::vector<std::string> options = {}) {
+        TempDir dir;
+        write_file(dir / track_name, track);
+        write_file(dir / "data.csv", log);
+        std::vector<std::string> args = {track_name, "data.csv", "NO2"};
+        args.insert(args.end(), options.begin(), options.end());
+        result = run_tool(dir.path(), args);
+        const std::string out_name = track_name.substr(0, track_name.size() - 4) + "_NO2.kml";
+        if (std::filesystem::exists(dir / out_name)) output = read_file(dir / out_name);
+    }
+};
+
+// A GPX of the given trkpt lines (each "lon,lat,ele,time").
+std::string gpx(const std::vector<std::vector<std::string>>& points) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n"
+        "<trk><trkseg>\n";
+    for (const auto& p : points)
+        text += "<trkpt lat=\"" + p[1] + "\" lon=\"" + p[0] + "\"><ele>" + p[2] + "</ele><time>" +
+                p[3] + "</time></trkpt>\n";
+    return text + "</trkseg></trk></gpx>\n";
+}
+
+// The morning run's six points as a GPX: the legacy track's point n at 10:30:00 + n s, UTC.
+std::string morning_gpx() {
+    std::vector<std::vector<std::string>> points;
+    int n = 1;
+    for (const std::string& line : point_lines()) {
+        const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
+        points.push_back({line.substr(0, c1), line.substr(c1 + 1, c2 - c1 - 1), line.substr(c2 + 1),
+                          "2015-06-24T10:30:0" + std::to_string(n++) + "Z"});
+    }
+    return gpx(points);
+}
+
+// The output after the track's header: styles, placemarks, closing line.
+std::string after_header(const std::string& output) {
+    const auto at = output.find(kTrackClose);
+    return at == std::string::npos ? "" : output.substr(at);
+}
+// The console from the track's points on: the log's lines before differ, since only a run
+// with instants names its zone.
+std::string from_points(const std::string& console) {
+    const auto at = console.find(" total number of coordinates:");
+    return at == std::string::npos ? "" : console.substr(at);
+}
+
+TEST(TimedTrack, AGpxOfALegacyTrackGivesTheSamePlacemarks) {
+    const TimedRun legacy("survey.kml", track_text(), csv_text(), {"--tz=UTC"});
+    const TimedRun timed("survey.gpx", morning_gpx(), csv_text(), {"--tz=UTC"});
+    ASSERT_EQ(legacy.result.status, 0) << legacy.result.err;
+    ASSERT_EQ(timed.result.status, 0) << timed.result.err;
+    EXPECT_EQ(after_header(timed.output), after_header(legacy.output));
+    EXPECT_EQ(after_header(timed.output), crlf(joined(std::vector<std::string>{kTrackClose},
+                                                      style_lines(), placemark_lines())));
+    EXPECT_EQ(from_points(timed.result.out), from_points(legacy.result.out));
+}
+
+TEST(TimedTrack, TheMapOpensWithAGeneratedHeaderAndTheConsoleSaysWhatWasRead) {
+    // A point before the first fix, an interpolated second (10:30:03) and a repeated time.
+    const std::string track = gpx({{"-122.5", "37.25", "12.5", "2015-06-24T10:30:01Z"},
+                                   {"-122.49", "37.25", "13", "2015-06-24T10:30:02Z"},
+                                   {"-122.47", "37.25", "14", "2015-06-24T10:30:04Z"},
+                                   {"-122.47", "37.25", "99", "2015-06-24T10:30:04Z"},
+                                   {"-122.46", "37.25", "14.5", "2015-06-24T10:30:05Z"},
+                                   {"-122.45", "37.25", "15", "2015-06-24T10:30:06Z"}});
+    // The fixes are instants and the log's times wall-clock times: the zone that joins them.
+    const TimedRun r("ride.gpx", track, csv_text(), {"--tz=UTC"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.output, crlf(joined(
+                            std::vector<std::string>{
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">",
+                                "<Document>",
+                                "<name>ride.gpx</name>",
+                                "<description>GPX 1.1 track; zone UTC; 6 fixes, 6 seconds, 1 "
+                                "interpolated, 0 held</description>",
+                                "<Placemark id=\"20150624-103000\">",
+                                "<LineString>",
+                                "<coordinates>",
+                                kTrackClose,
+                            },
+                            style_lines(), placemark_lines())));
+    // The log's rows are read first, so the track's lines follow the log's.
+    EXPECT_NE(r.result.out.find(crlf({
+                  " track format: GPX 1.1",
+                  " fixes read: 6 skipped, no time or position: 0 repeated times: 1 cropped to "
+                  "the readings: 0",
+                  " points, one a second: 6 interpolated: 1 held: 0",
+                  " track start (point 0): 2015-06-24T10:30:00+00:00 zone UTC",
+              })),
+              std::string::npos)
+        << r.result.out;
+}
+
+TEST(TimedTrack, AGxTrackKmlWritesTheSameMap) {
+    std::string kml =
+        "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+        "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n<Document><Placemark><gx:Track>\n";
+    for (int n = 1; n <= 6; ++n)
+        kml += "<when>2015-06-24T10:30:0" + std::to_string(n) + "Z</when>\n";
+    for (const std::string& line : point_lines()) {
+        std::string coord = line;
+        std::replace(coord.begin(), coord.end(), ',', ' ');
+        kml += "<gx:coord>" + coord + "</gx:coord>\n";
+    }
+    kml += "</gx:Track></Placemark></Document></kml>\n";
+    const TimedRun r("ride.kml", kml, csv_text(), {"--tz=UTC"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(after_header(r.output), crlf(joined(std::vector<std::string>{kTrackClose},
+                                                  style_lines(), placemark_lines())));
+    EXPECT_NE(r.output.find("<description>KML gx:Track track; zone UTC; 6 fixes"),
+              std::string::npos);
+}
+
+TEST(TimedTrack, TheStartAndPrintedTimesAreInTheRunsZone) {
+    // 22:30:01Z is 00:30:01 the next day in Rome (summer time, +02:00): the start's id and the
+    // log's date are Rome's, and the TimeSpans carry the offset.
+    std::string track = morning_gpx();
+    for (auto at = track.find("2015-06-24T10:30:0"); at != std::string::npos;
+         at = track.find("2015-06-24T10:30:0", at))
+        track.replace(at, 18, "2015-06-24T22:30:0");
+    const std::string log =
+        "Date,Start Time,NO2\n06/25/2015,00:30:01,5\n06/25/2015,00:30:04,7\n"
+        "06/25/2015,00:30:06,9\n";
+    const TimedRun r("ride.gpx", track, log, {"--tz=Europe/Rome", "--timespan"});
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_NE(r.output.find("<Placemark id=\"20150625-003000\">"), std::string::npos);
+    EXPECT_NE(r.output.find("zone Europe/Rome;"), std::string::npos);
+    EXPECT_NE(r.output.find("<TimeSpan><begin>2015-06-25T00:30:01+02:00</begin><end>"
+                            "2015-06-25T00:30:03+02:00</end></TimeSpan>"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.result.out.find(" track start (point 0): 2015-06-25T00:30:00+02:00 zone "
+                                "Europe/Rome"),
+              std::string::npos);
+}
+
+TEST(TimedTrack, APositionLogIsTrackAndReadingsAtOnce) {
+    // The morning run's points, one a row, each row a reading: samples 1 to 5 hold a point
+    // each and the sixth has no window. Points 0.01 degrees apart smooth to themselves, so
+    // 5 of the maximum 7 is class 8 and 7 class 10.
+    const struct {
+        const char* why;
+        std::string time_suffix;
+        const char* description;
+    } cases[] = {
+        {"instants", "Z",
+         "<description>position log track; zone UTC; 6 fixes, 6 seconds, 0 "
+         "interpolated, 0 held</description>"},
+        {"wall-clock times, no zone needed", "",
+         "<description>position log track; wall clock; 6 fixes, 6 seconds, 0 interpolated, 0 "
+         "held</description>"},
+    };
+    const char* const values[] = {"5", "5", "5", "7", "7", "9"};
+    const char* const coordinates[] = {
+        "-122.50000000,37.25000000,12.500", "-122.49000000,37.25000000,13.000",
+        "-122.48000000,37.25000000,13.500", "-122.47000000,37.25000000,14.000",
+        "-122.46000000,37.25000000,14.500", "-122.45000000,37.25000000,15.000"};
+    std::vector<std::string> placemarks = {kTrackClose};
+    const std::vector<std::string> styles = style_lines();
+    placemarks.insert(placemarks.end(), styles.begin(), styles.end());
+    for (int k = 1; k <= 5; ++k) {
+        const std::string v = k <= 3 ? "5.00000" : "7.00000";
+        const std::string id = "scan0000" + std::to_string(k);
+        placemarks.push_back("<Placemark id=\"" + id + "\"><name>Track " + id + " " + v + " " + v +
+                             "</name>");
+        placemarks.push_back(std::string("<styleUrl>#color0") + (k <= 3 ? "08" : "10") +
+                             "</styleUrl>  <LineString> <coordinates>");
+        // A reading of one second is drawn on to the next fix, so that it is a line.
+        placemarks.push_back(coordinates[k - 1]);
+        placemarks.push_back(coordinates[k]);
+        placemarks.push_back(kTrackClose);
+    }
+    placemarks.push_back(kClosingLine);
+    for (const auto& c : cases) {
+        std::string log = "Time,Latitude,Longitude,Altitude,NO2\n";
+        int n = 0;
+        for (const std::string& line : point_lines()) {
+            const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
+            log += "2015-06-24T10:30:0" + std::to_string(n + 1) + c.time_suffix + "," +
+                   line.substr(c1 + 1, c2 - c1 - 1) + "," + line.substr(0, c1) + "," +
+                   line.substr(c2 + 1) + "," + values[n] + "\n";
+            ++n;
+        }
+        TempDir dir;
+        write_file(dir / "session.csv", log);
+        const ToolResult r = run_tool(dir.path(), {"session.csv", "session.csv", "NO2"});
+        ASSERT_EQ(r.status, 0) << c.why << ": " << r.err;
+        const std::string output = read_file(dir / "session_NO2.kml");
+        EXPECT_NE(output.find(c.description), std::string::npos) << c.why << ": " << output;
+        EXPECT_NE(output.find("<Placemark id=\"20150624-103000\">"), std::string::npos) << c.why;
+        EXPECT_EQ(after_header(output), crlf(placemarks)) << c.why;
+    }
+}
+
+TEST(TimedTrack, FixesAreCroppedToTheReadingsOfAModernLog) {
+    // A fix four and a half hours before the survey: outside the readings' span and its
+    // minute either side, so the track starts at 10:30:00 and not at 05:59:59.
+    std::string track = morning_gpx();
+    track.insert(track.find("<trkpt"),
+                 "<trkpt lat=\"37\" lon=\"-122\"><time>2015-06-24T06:00:00Z</time></trkpt>\n");
+    const std::string log =
+        "Time,NO2\n2015-06-24T10:30:01Z,5\n2015-06-24T10:30:04Z,7\n"
+        "2015-06-24T10:30:06Z,9\n";
+    const TimedRun r("ride.gpx", track, log);
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_NE(r.result.out.find(" fixes read: 7 skipped, no time or position: 0 repeated times: 0 "
+                                "cropped to the readings: 1\r\n"),
+              std::string::npos)
+        << r.result.out;
+    EXPECT_NE(r.output.find("<Placemark id=\"20150624-103000\">"), std::string::npos);
+    EXPECT_EQ(after_header(r.output), crlf(joined(std::vector<std::string>{kTrackClose},
+                                                  style_lines(), placemark_lines())));
+}
+
+TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
+    const struct {
+        const char* why;
+        std::string track;
+        std::vector<std::string> options;
+        const char* says;
+        bool output_written;  // the legacy reader copies what it read before its error
+    } cases[] = {
+        {"a KML of positions without times",
+         "<?xml version=\"1.0\"?>\n<kml><Document><Placemark><LineString>\n"
+         "<coordinates>-122.5,37.25,0 -122.4,37.25,0</coordinates>\n"
+         "</LineString></Placemark></Document></kml>\n",
+         {},
+         "the track's positions carry no times",
+         false},
+        {"an HTML page, read as the legacy form",
+         "<html>\n<body>ride</body>\n</html>\n",
+         {},
+         "the track header gives no start date and time",
+         true},
+        {"an unknown zone", morning_gpx(), {"--tz=Mars/Olympus"}, "--tz=Mars/Olympus: ", false},
+        {"a GPX of one fix",
+         gpx({{"1", "2", "3", "2015-06-24T10:30:01Z"}}),
+         {},
+         "fewer than two fixes with distinct times (1)",
+         false},
+    };
+    for (const auto& c : cases) {
+        const TimedRun r("ride.gpx", c.track, csv_text(), c.options);
+        EXPECT_EQ(r.result.status, 2) << c.why;
+        EXPECT_TRUE(starts_with(r.result.err, kFatal)) << c.why << ": " << r.result.err;
+        EXPECT_NE(r.result.err.find(c.says), std::string::npos) << c.why << ": " << r.result.err;
+        if (c.says[0] == 't') {
+            EXPECT_NE(r.result.err.find("the forms that work are GPX 1.0 or 1.1"),
+                      std::string::npos)
+                << c.why;
+        }
+        EXPECT_EQ(!r.output.empty(), c.output_written) << c.why;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A track of timed fixes (GPX, time-stamped KML): read whole, cropped to the readings, made into
+// one point per second, and given a generated KML header since its own file is not a map.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tool/readers/one_per_second.h"
+#include "tool/readers/track_reader.h"
+#include "tool/run_zone.h"
+
+namespace tool {
+
+class TimedTrackReader : public TrackReader {
+  public:
+    // `read_fixes` reads the file's fixes when first needed.
+    TimedTrackReader(std::string name, std::function<FixList(const std::string&)> read_fixes,
+                     RunZone zone)
+        : name_(std::move(name)), read_fixes_(std::move(read_fixes)), zone_(std::move(zone)) {}
+
+    bool crops_to_readings() const override { return true; }
+    void crop_to(const std::optional<LogSpan>& readings, std::int64_t offset_s) override;
+    TrackStart read_header(OutputFile& out, Console& console) override;
+    void read_points(TrackPoints& points) override;
+    std::optional<Instant> start_instant() const override;
+
+  private:
+    void make(FixList list, const std::optional<ReadingsSpan>& readings);
+    // How the track's times print: in the run's zone with the offset, or as the wall clock read.
+    std::string time_text(std::int64_t ns) const;
+
+    std::string name_;
+    std::function<FixList(const std::string&)> read_fixes_;
+    RunZone zone_;
+    std::string format_;
+    std::int64_t skipped_ = 0;
+    bool instants_ = true;
+    std::optional<SecondTrack> track_;
+};
+
+// The text with & < > " written as XML's entities, for names and descriptions in the map.
+std::string xml_escaped(std::string_view text);
+
+}  // namespace tool

@@ -1,0 +1,70 @@
+// The zone's rules come from the date library's view of the system's tzdata, so a survey across
+// a daylight-saving change needs no rule of its own here.
+#include "tool/run_zone.h"
+
+#include <date/tz.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tool/errors.h"
+#include "tool/times.h"
+
+namespace tool {
+
+using namespace std::chrono;
+
+RunZone::RunZone(const std::string& name) : name_(name) {
+    zone_ = find_zone(name);
+    if (zone_ == nullptr) {
+        throw Fatal("--tz=" + name +
+                    ": not a time zone of the IANA database (give Area/City, e.g. "
+                    "--tz=Europe/Rome, or --tz=UTC)");
+    }
+}
+
+std::int32_t RunZone::offset_seconds(Instant at) const {
+    if (zone_ == nullptr) return 0;
+    return static_cast<std::int32_t>(zone_->get_info(floor<seconds>(at)).offset.count());
+}
+
+TrackStart RunZone::fields(Instant at) const {
+    const sys_seconds utc = floor<seconds>(at);
+    const local_seconds local{utc.time_since_epoch() + seconds{offset_seconds(at)}};
+    const local_days day = floor<days>(local);
+    const year_month_day date{sys_days{day.time_since_epoch()}};
+    const hh_mm_ss<seconds> time{local - day};
+    TrackStart s;
+    s.year = static_cast<int>(date.year());
+    s.month = static_cast<std::int32_t>(static_cast<unsigned>(date.month()));
+    s.day = static_cast<std::int32_t>(static_cast<unsigned>(date.day()));
+    s.hour = static_cast<std::int32_t>(time.hours().count());
+    s.minute = static_cast<std::int32_t>(time.minutes().count());
+    s.second = static_cast<std::int32_t>(time.seconds().count());
+    return s;
+}
+
+std::string RunZone::iso(Instant at) const {
+    const TrackStart t = fields(at);
+    const std::int32_t offset = offset_seconds(at);
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month,
+                          t.day, t.hour, t.minute, t.second);
+    if (zone_ == nullptr)
+        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "Z");
+    else
+        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%c%02d:%02d",
+                      offset < 0 ? '-' : '+', std::abs(offset) / 3600, std::abs(offset) / 60 % 60);
+    return text;
+}
+
+Instant RunZone::instant(WallClock at) const {
+    if (zone_ == nullptr) return Instant{at.time_since_epoch()};
+    const local_seconds whole = floor<seconds>(at);
+    const date::local_info info = zone_->get_info(date::local_seconds{whole.time_since_epoch()});
+    // Both kinds of gap take the first offset: the earlier of two readings, or the clock read
+    // as it stood before the jump.
+    return Instant{at.time_since_epoch() - info.first.offset};
+}
+
+}  // namespace tool
