@@ -95,7 +95,7 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
     }
     std::sort(keyed.begin(), keyed.end());
     for (std::size_t a = 0; a < keyed.size();) {
-        Cell cell{keyed[a].first, static_cast<std::uint32_t>(runs_.size()), 0};
+        Cell cell{keyed[a].first, static_cast<std::uint32_t>(runs_.size()), 0, 0, 0, 0, 0};
         std::size_t b = a;
         while (b < keyed.size() && keyed[b].first == cell.key) {
             std::size_t e = b;
@@ -117,6 +117,16 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
             b = e + 1;
         }
         cell.runs_end = static_cast<std::uint32_t>(runs_.size());
+        cell.x0 = runs_[cell.runs_begin].x0;
+        cell.x1 = runs_[cell.runs_begin].x1;
+        cell.y0 = runs_[cell.runs_begin].y0;
+        cell.y1 = runs_[cell.runs_begin].y1;
+        for (std::uint32_t run = cell.runs_begin + 1; run < cell.runs_end; ++run) {
+            cell.x0 = std::min(cell.x0, runs_[run].x0);
+            cell.x1 = std::max(cell.x1, runs_[run].x1);
+            cell.y0 = std::min(cell.y0, runs_[run].y0);
+            cell.y1 = std::max(cell.y1, runs_[run].y1);
+        }
         cells_.push_back(cell);
         a = b;
     }
@@ -195,6 +205,7 @@ void Smoother::compute_from(std::int32_t k0) {
             case Route::grid: {
                 const auto cx = static_cast<std::int64_t>(std::floor(u));
                 const auto cy = static_cast<std::int64_t>(std::floor(v));
+                if (shared_value(k, cx, cy, value)) break;
                 cx0 = std::min(cx0, cx - 1);
                 cx1 = std::max(cx1, cx + 1);
                 cy0 = std::min(cy0, cy - 1);
@@ -237,30 +248,78 @@ Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const 
     return Coverage::some;
 }
 
+void Smoother::gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1) {
+    // Consecutive groups mostly look at the same cells: their runs are gathered once.
+    if (scratch_cells_[0] == cx0 && scratch_cells_[1] == cx1 && scratch_cells_[2] == cy0 &&
+        scratch_cells_[3] == cy1)
+        return;
+    // Runs of different cells never share a point, so ordered by their first point they give
+    // the points in increasing order: the order of the scan's sum. They are sorted as plain
+    // numbers, first point above run index.
+    order_.clear();
+    for (std::int64_t i = cx0; i <= cx1; ++i)
+        for (std::int64_t j = cy0; j <= cy1; ++j)
+            if (const Cell* cell = find_cell(i, j))
+                for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
+                    order_.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) | run);
+    std::sort(order_.begin(), order_.end());
+    scratch_.clear();
+    for (std::uint64_t key : order_)
+        scratch_.push_back(&runs_[key & 0xffffffffu]);
+    scratch_cells_[0] = cx0;
+    scratch_cells_[1] = cx1;
+    scratch_cells_[2] = cy0;
+    scratch_cells_[3] = cy1;
+}
+
+bool Smoother::shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value) {
+    // A centre cell lies at -2 or beyond (route_of keeps u and v above -2), so the key is
+    // taken two cells over to stay a plain pair of non-negative numbers.
+    const auto [it, added] = blocks_.try_emplace(cell_key(cx + 2, cy + 2));
+    Block& block = it->second;
+    if (added) {
+        for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (std::int64_t j = cy - 1; j <= cy + 1; ++j)
+                if (const Cell* cell = find_cell(i, j)) {
+                    block.x0 = block.empty ? cell->x0 : std::min(block.x0, cell->x0);
+                    block.x1 = block.empty ? cell->x1 : std::max(block.x1, cell->x1);
+                    block.y0 = block.empty ? cell->y0 : std::min(block.y0, cell->y0);
+                    block.y1 = block.empty ? cell->y1 : std::max(block.y1, cell->y1);
+                    block.empty = false;
+                }
+    }
+    // Every point within r lies in the 3 x 3 cells; with none there the scan finds nothing.
+    if (block.empty) {
+        value = 0;
+        return true;
+    }
+    // As for a run: the box of k holds every point of the block when it holds the block's
+    // corners, the rounded difference growing with the distance.
+    const double xk = points_.xlon[k];
+    const double yk = points_.ylat[k];
+    const double r = r_;
+    if (!(r >= std::abs(xk - block.x0) && r >= std::abs(xk - block.x1) &&
+          r >= std::abs(yk - block.y0) && r >= std::abs(yk - block.y1)))
+        return false;
+    if (!block.value_known) {
+        gather_runs(cx - 1, cx + 1, cy - 1, cy + 1);
+        std::int32_t count = 0;
+        float sum = 0;
+        for (const Run* run : scratch_)
+            for (std::int32_t j = run->first; j <= run->last; ++j) {
+                ++count;
+                sum += cv_[j];
+            }
+        block.value = sum / static_cast<float>(count);
+        block.value_known = true;
+    }
+    value = block.value;
+    return true;
+}
+
 void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                          std::int64_t cy1) {
-    // Consecutive groups mostly look at the same cells: their runs are gathered once.
-    if (scratch_cells_[0] != cx0 || scratch_cells_[1] != cx1 || scratch_cells_[2] != cy0 ||
-        scratch_cells_[3] != cy1) {
-        // Runs of different cells never share a point, so ordered by their first point they
-        // give the points in increasing order: the order of the scan's sum. They are sorted as
-        // plain numbers, first point above run index.
-        order_.clear();
-        for (std::int64_t i = cx0; i <= cx1; ++i)
-            for (std::int64_t j = cy0; j <= cy1; ++j)
-                if (const Cell* cell = find_cell(i, j))
-                    for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
-                        order_.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) |
-                                         run);
-        std::sort(order_.begin(), order_.end());
-        scratch_.clear();
-        for (std::uint64_t key : order_)
-            scratch_.push_back(&runs_[key & 0xffffffffu]);
-        scratch_cells_[0] = cx0;
-        scratch_cells_[1] = cx1;
-        scratch_cells_[2] = cy0;
-        scratch_cells_[3] = cy1;
-    }
+    gather_runs(cx0, cx1, cy0, cy1);
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
     LanePoints lanes;

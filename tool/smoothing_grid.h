@@ -46,6 +46,18 @@ class Smoother {
     struct Cell {
         std::uint64_t key;
         std::uint32_t runs_begin, runs_end;
+        double x0, x1, y0, y1;  // the bounding box of its points
+    };
+    // The 3 x 3 cells around one cell: the box of their points, and their mean once a point's
+    // box has held them all. A point whose box holds the box of its 3 x 3 cells has exactly
+    // their points in its sum, in point order, whatever else lies near: all such points of
+    // one cell share one sum, formed once. A survey that keeps returning to a few spots (two
+    // spots visited in turn, a long stop) would otherwise pay for every visit at every visit.
+    struct Block {
+        bool empty = true;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        bool value_known = false;
+        float value = 0;
     };
     static constexpr int kMaxLanes = 16;
     enum class Route { zero, whole, scan, grid };
@@ -93,6 +105,11 @@ class Smoother {
     void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                    std::int64_t cy1);
     float whole_set_value();
+    // The value of point k from the shared sum of the 3 x 3 cells around (cx, cy), when its
+    // box holds all their points.
+    bool shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value);
+    // The runs of the cells cx0..cx1 by cy0..cy1 into scratch_, ordered by their first point.
+    void gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1);
     const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
 
     const TrackPoints& points_;
@@ -114,6 +131,7 @@ class Smoother {
     std::vector<std::uint64_t> order_;
     std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
     std::unordered_map<std::uint64_t, float> long_ranges_;
+    std::unordered_map<std::uint64_t, Block> blocks_;  // by the centre cell
 };
 
 }  // namespace tool
