@@ -232,6 +232,7 @@ struct Row {
     double fast_median = 0, fast_min = 0, fast_max = 0;
     double fast_cpu = 0;     // median
     double read_median = 0;  // the plain read of both inputs
+    double read_cpu = 0;     // median
     double input_mb = 0;
     double peak_mb = 0;
     double literal = -1;  // not run
@@ -264,6 +265,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     std::vector<double> walls;
     std::vector<double> cpus;
     std::vector<double> reads;
+    std::vector<double> read_cpus;
     std::vector<char> buffer;
     row.input_mb = static_cast<double>(fs::file_size(w.kml) + fs::file_size(w.csv)) / 1048576.0;
     long peak_kb = 0;
@@ -276,9 +278,11 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         status = run.status;
         // Straight after the run, so that both see the machine in the same mood.
         const auto read_start = Clock::now();
+        const double read_cpu_start = cpu_seconds();
         const std::int64_t lines =
             read_and_count_lines(w.kml, buffer) + read_and_count_lines(w.csv, buffer);
         reads.push_back(seconds_since(read_start));
+        read_cpus.push_back(cpu_seconds() - read_cpu_start);
         std::printf(
             "   trackhue run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d; plain read of "
             "%lld lines %.4f s\n",
@@ -289,6 +293,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     std::sort(walls.begin(), walls.end());
     row.fast_cpu = median(cpus);
     row.read_median = median(reads);
+    row.read_cpu = median(read_cpus);
     row.fast_median = median(walls);
     row.fast_min = walls.front();
     row.fast_max = walls.back();
@@ -391,32 +396,43 @@ int main(int argc, char** argv) {
     // and the plain read of its inputs, measured one after the other, drift together. The
     // returning days are set against the day on foot, which they should stay within 3x of.
     // The literal run is in process, so it has no start-up cost.
-    double day_on_foot = 0;
+    // Where other work keeps the cores busy, wall times stretch unevenly; CPU times less so,
+    // and the CPU ratios stand beside the wall ones.
+    double day_on_foot = 0, day_on_foot_cpu = 0;
     for (const Row& r : rows)
-        if (r.survey == "day on foot") day_on_foot = r.fast_median;
+        if (r.survey == "day on foot") {
+            day_on_foot = r.fast_median;
+            day_on_foot_cpu = r.fast_cpu;
+        }
     std::printf(
         "\n| survey | points | rows | input MB | trackhue median s (min-max) | plain read s "
-        "| trackhue / read | vs day on foot | peak MB | literal s | literal / trackhue "
-        "| identical | trackhue cpu s | literal cpu s |\n"
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|\n");
+        "| trackhue / read | vs day on foot | trackhue cpu s | read cpu s "
+        "| cpu / read cpu | cpu vs day on foot | peak MB | literal s | literal cpu s "
+        "| literal / trackhue | identical |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        "---|\n");
     for (const Row& r : rows) {
         char literal[32] = "skipped";
         char ratio[32] = "-";
         char literal_cpu[32] = "-";
         char versus[32] = "-";
+        char versus_cpu[32] = "-";
         if (r.literal >= 0) {
             std::snprintf(literal, sizeof literal, "%.2f", r.literal);
             std::snprintf(ratio, sizeof ratio, "%.0fx", r.literal / r.fast_median);
             std::snprintf(literal_cpu, sizeof literal_cpu, "%.2f", r.literal_cpu);
         }
-        if (day_on_foot > 0)
+        if (day_on_foot > 0) {
             std::snprintf(versus, sizeof versus, "%.2fx", r.fast_median / day_on_foot);
+            std::snprintf(versus_cpu, sizeof versus_cpu, "%.2fx", r.fast_cpu / day_on_foot_cpu);
+        }
         std::printf(
-            "| %s | %d | %lld | %.1f | %.3f (%.3f-%.3f) | %.4f | %.1fx | %s | %.1f | %s | "
-            "%s | %s | %.3f | %s |\n",
+            "| %s | %d | %lld | %.1f | %.3f (%.3f-%.3f) | %.4f | %.1fx | %s | %.3f | %.4f "
+            "| %.1fx | %s | %.1f | %s | %s | %s | %s |\n",
             r.survey.c_str(), r.points, static_cast<long long>(r.rows), r.input_mb, r.fast_median,
-            r.fast_min, r.fast_max, r.read_median, r.fast_median / r.read_median, versus, r.peak_mb,
-            literal, ratio, r.identical.c_str(), r.fast_cpu, literal_cpu);
+            r.fast_min, r.fast_max, r.read_median, r.fast_median / r.read_median, versus,
+            r.fast_cpu, r.read_cpu, r.fast_cpu / r.read_cpu, versus_cpu, r.peak_mb, literal,
+            literal_cpu, ratio, r.identical.c_str());
     }
     if (keep) std::printf("\nfiles kept in %s\n", dir.c_str());
     return all_identical ? 0 : 1;
