@@ -182,53 +182,93 @@ Smoother::Route Smoother::route_of(std::int32_t k, double& u, double& v) const {
 }
 
 void Smoother::compute_from(std::int32_t k0) {
-    // A group of consecutive points is smoothed together: their boxes overlap almost
-    // entirely, so one pass over the runs of the cells around them serves all, and the lanes'
-    // sums are independent chains that run side by side in vector registers.
-    Group group;
-    std::int64_t cx0 = INT64_MAX, cx1 = INT64_MIN, cy0 = INT64_MAX, cy1 = INT64_MIN;
-    for (std::int32_t k = k0; k <= points_.point_count && k < k0 + lanes_per_group_; ++k) {
-        if (known_[k]) continue;
+    double u = 0, v = 0;
+    float value = 0;
+    switch (route_of(k0, u, v)) {
+        case Route::zero:
+            break;
+        case Route::whole:
+            value = whole_set_value();
+            break;
+        case Route::scan:
+            value = smooth_conc(k0, points_.point_count, r_, points_.xlon.data(),
+                                points_.ylat.data(), samples_.sample_count, samples_.conc.data(),
+                                points_.sample_of_point.data());
+            break;
+        case Route::grid:
+            if (!queued_) queue_points();
+            smooth_cell(segment_of_[k0]);
+            return;
+    }
+    value_[k0] = value;
+    known_[k0] = 1;
+}
+
+void Smoother::queue_points() {
+    // Points are smoothed cell by cell, so that the runs around a cell are gathered once, and
+    // within a cell by eighths of it in each axis, so that a group of lanes holds points whose
+    // boxes nearly coincide, whenever in the day they were there: most runs then lie wholly
+    // inside or outside every lane's box. A track that passes the same place again and again
+    // gives groups of its passes.
+    struct Entry {
+        std::uint64_t cell;
+        int eighth;
+        std::int32_t k;
+        std::int64_t cx, cy;
+    };
+    std::vector<Entry> entries;
+    for (std::int32_t k = 1; k <= points_.point_count; ++k) {
         double u = 0, v = 0;
+        if (route_of(k, u, v) != Route::grid) continue;
+        const auto cx = static_cast<std::int64_t>(std::floor(u));
+        const auto cy = static_cast<std::int64_t>(std::floor(v));
+        // Eight times u is exact, so its floor lies in the same cell: 0 to 7 eighths in.
+        const auto ex = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * u)) - 8 * cx);
+        const auto ey = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * v)) - 8 * cy);
+        entries.push_back({cell_key(cx + 2, cy + 2), 8 * ex + ey, k, cx, cy});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.cell != b.cell       ? a.cell < b.cell
+               : a.eighth != b.eighth ? a.eighth < b.eighth
+                                      : a.k < b.k;
+    });
+    segment_of_.assign(static_cast<std::size_t>(points_.point_count) + 1, -1);
+    queue_.reserve(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        if (e == 0 || entries[e].cell != entries[e - 1].cell)
+            segments_.push_back({static_cast<std::uint32_t>(e), 0, entries[e].cx, entries[e].cy});
+        segments_.back().end = static_cast<std::uint32_t>(e + 1);
+        queue_.push_back(entries[e].k);
+        segment_of_[entries[e].k] = static_cast<std::int32_t>(segments_.size() - 1);
+    }
+    queued_ = true;
+}
+
+void Smoother::smooth_cell(std::int32_t segment) {
+    const Segment& cell = segments_[static_cast<std::size_t>(segment)];
+    // A group's lanes sum side by side in vector registers, each its own chain in point order;
+    // lanes within a quarter of a cell of each other share most of their boxes.
+    const double reach = cell_ / 4;
+    Group group;
+    for (std::uint32_t q = cell.begin; q < cell.end; ++q) {
+        const std::int32_t k = queue_[q];
+        if (known_[k]) continue;
         float value = 0;
-        switch (route_of(k, u, v)) {
-            case Route::zero:
-                break;
-            case Route::whole:
-                value = whole_set_value();
-                break;
-            case Route::scan:
-                value = smooth_conc(k, points_.point_count, r_, points_.xlon.data(),
-                                    points_.ylat.data(), samples_.sample_count,
-                                    samples_.conc.data(), points_.sample_of_point.data());
-                break;
-            case Route::grid: {
-                const auto cx = static_cast<std::int64_t>(std::floor(u));
-                const auto cy = static_cast<std::int64_t>(std::floor(v));
-                if (shared_value(k, cx, cy, value)) break;
-                cx0 = std::min(cx0, cx - 1);
-                cx1 = std::max(cx1, cx + 1);
-                cy0 = std::min(cy0, cy - 1);
-                cy1 = std::max(cy1, cy + 1);
-                group.add(k, points_.xlon[k], points_.ylat[k], cx, cy);
-                continue;
-            }
+        if (shared_value(k, cell.cx, cell.cy, value)) {
+            value_[k] = value;
+            known_[k] = 1;
+            continue;
         }
-        value_[k] = value;
-        known_[k] = 1;
-    }
-    if (group.lanes == 0) return;
-    // Points far apart (a gap in the track) would make the cells many: then each point is
-    // smoothed on its own 3 x 3 cells.
-    if (group.lanes > 1 && (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 25) {
-        for (int g = 0; g < group.lanes; ++g) {
-            Group one;
-            one.add(group.k[g], group.x[g], group.y[g], group.cx[g], group.cy[g]);
-            sum_lanes(one, group.cx[g] - 1, group.cx[g] + 1, group.cy[g] - 1, group.cy[g] + 1);
+        const double xk = points_.xlon[k];
+        const double yk = points_.ylat[k];
+        if (group.lanes == lanes_per_group_ ||
+            (group.lanes > 0 && !group.keeps_within(xk, yk, reach))) {
+            sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1);
+            group = Group{};
         }
-        return;
+        group.add(k, xk, yk);
     }
-    sum_lanes(group, cx0, cx1, cy0, cy1);
+    if (group.lanes > 0) sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1);
 }
 
 Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const {

@@ -1,5 +1,5 @@
-// The vector lanes of the smoothing grid: a group of consecutive track points summed side by
-// side over the runs gathered for them, each lane in single precision and in increasing point
+// The vector lanes of the smoothing grid: a group of track points close together summed side
+// by side over the runs gathered for them, each lane in single precision and in increasing point
 // order, exactly as the scan over all points would sum it. SSE2 everywhere on x86-64; AVX2,
 // chosen at run time, doubles the lanes; plain C++ wherever neither is built.
 #include <cmath>

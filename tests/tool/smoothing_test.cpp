@@ -214,28 +214,26 @@ TEST_P(SmootherLanes, BoxCases) {
     }
 }
 
-TEST_P(SmootherLanes, SixteenNeighboursOnALineEachKeepTheirOwnLane) {
-    // Points 1..16 a quarter apart along a parallel, point k of sample k with concentration k,
-    // radius 1: point k sees points k-4 .. k+4 (the outermost exactly on the edge of its box).
-    // The track spans four cells, so all sixteen are smoothed as one group (two with eight
-    // lanes); a lane that took another's sum or count would show as a wrong mean.
+TEST_P(SmootherLanes, SixteenPointsCloseTogetherEachKeepTheirOwnLane) {
+    // Points 1..16 a 64th apart along a parallel (close enough to be smoothed as one group, two
+    // with eight lanes), concentration 0; points 17..32 each exactly the radius 1 east of one
+    // of them, concentration 1. Point k (k = 1..16) sees all of 1..16 and the edge points of
+    // 1..k, so each lane has its own count and sum: a lane that took another's would show.
     std::vector<Point> track;
-    std::vector<float> conc;
-    for (int k = 1; k <= 16; ++k) {
-        track.push_back({0.25 * k, 0, k});
-        conc.push_back(static_cast<float>(k));
-    }
-    const auto t = survey(track, conc);
-    // Ends: 1..5 -> 3, 1..6 -> 3.5, 1..7 -> 4, 1..8 -> 4.5; in between the nine around k
-    // average to k; and 9..16 -> 12.5, 10..16 -> 13, 11..16 -> 13.5, 12..16 -> 14.
-    const std::vector<float> expected = {3, 3.5f, 4,  4.5f, 5,     6,  7,     8,
-                                         9, 10,   11, 12,   12.5f, 13, 13.5f, 14};
+    for (int k = 0; k < 16; ++k)
+        track.push_back({k / 64.0, 0, 1});
+    for (int k = 0; k < 16; ++k)
+        track.push_back({k / 64.0 + 1.0, 0, 2});
+    const auto t = survey(track, {0, 1});
     tool::Smoother smoother(t->points, t->samples, 1.0, GetParam());
     for (int k = 1; k <= 16; ++k) {
-        EXPECT_EQ(bits(smoother.point_value(k)), bits(expected[k - 1]))
+        const float expected = static_cast<float>(k) / static_cast<float>(16 + k);
+        EXPECT_EQ(bits(smoother.point_value(k)), bits(expected))
             << "point " << k << ": " << smoother.point_value(k);
-        EXPECT_EQ(bits(scan(*t, k, 1.0)), bits(expected[k - 1])) << "point " << k;
+        EXPECT_EQ(bits(scan(*t, k, 1.0)), bits(expected)) << "point " << k;
     }
+    for (int k = 17; k <= 32; ++k)
+        EXPECT_EQ(bits(smoother.point_value(k)), bits(scan(*t, k, 1.0))) << "point " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SmootherLanes,
