@@ -445,6 +445,126 @@ Written stationary(const std::filesystem::path& dir, const std::string& stem) {
     return w;
 }
 
+// A day of one fix and one reading a second from midnight, in the monitor's log form: the
+// GPS fixes as logged, the instrument reading the air at the true positions.
+Written one_reading_a_second(const std::filesystem::path& dir, const std::string& stem,
+                             const char* title, Day day, std::uint64_t seed, const Route& r) {
+    const Town town;
+    const int seconds = static_cast<int>(r.east.size());
+    Written w{dir / (stem + ".kml"), dir / (stem + ".csv"), seconds, 0, 1, "NO2"};
+    write_track(w.kml, title, day, 0, r.gps_east, r.gps_north, r.altitude);
+    Random noise(seed);
+    const std::vector<Fault> faults = {{4 * 3600, 120, "Zero check"}, {60000, 3, "Flow error"}};
+    TextFile csv(w.csv);
+    csv.line("Date,Time local (hh:mm:ss),NO2,O3,PM10,PM25,Instrument Errors");
+    for (int s = 0; s < seconds; ++s) {
+        const int n = std::max(s, 1) - 1;
+        const Air air = air_at(town, r.east[n], r.north[n], s);
+        const double no2 = std::max(0.5, air.no2 + 2 * noise.normal());
+        const double o3 = std::max(1.0, 70 - 0.6 * air.no2 + 3 * noise.normal());
+        const double pm25 = std::max(0.2, air.pm25 + noise.normal());
+        const double pm10 = pm25 * 1.6 + 2 * noise.normal();
+        csv.line("%02d/%02d/%04d,%02d:%02d:%02d,%.1f,%.1f,%.1f,%.1f,%s", day.month, day.day,
+                 day.year, s / 3600, s / 60 % 60, s % 60, no2, o3, pm10, pm25,
+                 status_of(s, faults));
+        ++w.rows;
+    }
+    csv.close();
+    return w;
+}
+
+// The fix of a true position, with the GPS's wandering error and a noisy height.
+void add_fix(Route& r, GpsNoise& gps, Random& random, double east, double north) {
+    r.east.push_back(east);
+    r.north.push_back(north);
+    gps.apply(east, north);
+    r.gps_east.push_back(east);
+    r.gps_north.push_back(north);
+    r.altitude.push_back(10 + 2.5 * random.normal());
+}
+
+// A day spent at `count` spots on a circle, each second at the next one: spots 1 km apart for
+// two, 500 m apart for three. Each spot has its own GPS error, as a receiver's error depends
+// on the satellites it sees there.
+Written spots(const std::filesystem::path& dir, const std::string& stem, int count, double apart) {
+    const Town town;
+    const Day day{2024, 5, 17};
+    Random random(20240517 + static_cast<std::uint64_t>(count));
+    std::vector<GpsNoise> gps(static_cast<std::size_t>(count), GpsNoise(random, 3.0));
+    // On a circle through all of them: the chord between neighbours is `apart`.
+    const double pi = 3.14159265358979323846;
+    const double radius = apart / (2 * std::sin(pi / count));
+    const double centre_e = town.x(6), centre_n = town.y(5);
+    Route r;
+    for (int n = 1; n <= 86400; ++n) {
+        const int spot = n % count;
+        const double angle = 2 * pi * spot / count;
+        add_fix(r, gps[static_cast<std::size_t>(spot)], random, centre_e + radius * std::cos(angle),
+                centre_n + radius * std::sin(angle));
+    }
+    const std::string title = std::to_string(count) + " spots in turn 2024-05-17";
+    return one_reading_a_second(dir, stem, title.c_str(), day, 10 + count, r);
+}
+
+// Two loops of 400 m meeting at one crossing, the first walked anticlockwise and the second
+// clockwise, at 1.4 m/s from midnight to midnight: some 150 times round the eight.
+Written figure_of_eight(const std::filesystem::path& dir, const std::string& stem) {
+    const Town town;
+    const Day day{2024, 5, 18};
+    Random random(20240518);
+    GpsNoise gps(random, 3.0);
+    const double pi = 3.14159265358979323846;
+    const double loop = 400, radius = loop / (2 * pi);
+    const double cross_e = town.x(6), cross_n = town.y(5);
+    Route r;
+    for (int n = 1; n <= 86400; ++n) {
+        const double along = std::fmod(1.4 * n, 2 * loop);
+        // From the crossing round the west loop, then round the east one.
+        const bool west = along < loop;
+        const double angle = 2 * pi * (west ? along : along - loop) / loop;
+        const double e =
+            west ? -radius + radius * std::cos(angle) : radius - radius * std::cos(angle);
+        const double no = radius * std::sin(angle);
+        add_fix(r, gps, random, cross_e + e, cross_n + no);
+    }
+    return one_reading_a_second(dir, stem, "Figure of eight 2024-05-18", day, 21, r);
+}
+
+// Twelve hours at a monitor beside a crossing, the fix within 20 m, then twelve hours on foot
+// through the town from that crossing, passing it again and again.
+Written stop_then_walk(const std::filesystem::path& dir, const std::string& stem) {
+    const Town town;
+    const Day day{2024, 5, 19};
+    const int home_i = 6, home_j = 5;
+    const Gait walk{1.1, 1.7, 20, 60, 60, 300, 10, 60};
+    Route r = travel(town, walk, 20240519, 43200, home_i, home_j, 3.0);
+    Random random(19);
+    GpsNoise gps(random, 6.0);
+    Route stop;
+    for (int n = 1; n <= 43200; ++n) {
+        double de = 0, dn = 0;
+        gps.apply(de, dn);
+        const double d = std::sqrt(de * de + dn * dn);
+        if (d > 19.5) {
+            de *= 19.5 / d;
+            dn *= 19.5 / d;
+        }
+        stop.east.push_back(town.x(home_i));
+        stop.north.push_back(town.y(home_j));
+        stop.gps_east.push_back(town.x(home_i) + de);
+        stop.gps_north.push_back(town.y(home_j) + dn);
+        stop.altitude.push_back(12 + 4 * random.normal());
+    }
+    for (std::size_t n = 0; n < r.east.size(); ++n) {
+        stop.east.push_back(r.east[n]);
+        stop.north.push_back(r.north[n]);
+        stop.gps_east.push_back(r.gps_east[n]);
+        stop.gps_north.push_back(r.gps_north[n]);
+        stop.altitude.push_back(r.altitude[n]);
+    }
+    return one_reading_a_second(dir, stem, "Stop then walk 2024-05-19", day, 22, stop);
+}
+
 }  // namespace
 
 Written write_survey(Kind kind, const std::filesystem::path& dir, const std::string& stem) {
@@ -456,6 +576,14 @@ Written write_survey(Kind kind, const std::filesystem::path& dir, const std::str
             return day_on_foot(dir, stem);
         case Kind::stationary:
             return stationary(dir, stem);
+        case Kind::two_spots:
+            return spots(dir, stem, 2, 1000);
+        case Kind::three_spots:
+            return spots(dir, stem, 3, 500);
+        case Kind::figure_of_eight:
+            return figure_of_eight(dir, stem);
+        case Kind::stop_then_walk:
+            return stop_then_walk(dir, stem);
     }
     throw std::logic_error("unknown survey");
 }
@@ -468,6 +596,14 @@ const char* kind_name(Kind kind) {
             return "day on foot";
         case Kind::stationary:
             return "stationary";
+        case Kind::two_spots:
+            return "two spots";
+        case Kind::three_spots:
+            return "three spots";
+        case Kind::figure_of_eight:
+            return "figure of eight";
+        case Kind::stop_then_walk:
+            return "stop then walk";
     }
     return "?";
 }

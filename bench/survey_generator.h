@@ -13,6 +13,12 @@ enum class Kind {
     everyday,     // an hour by bike through a town, a reading every two seconds
     day_on_foot,  // a day of walking loops from home, ten readings a second
     stationary,   // a day at one spot, a reading a second
+    // Days that defeat a grid of cells, each a point and a reading a second: the track keeps
+    // coming back to the same few places, so every cell holds visits from all day long.
+    two_spots,        // each second at the other of two spots 1 km apart
+    three_spots,      // three spots 500 m apart, visited in turn
+    figure_of_eight,  // two loops of 400 m walked at 1.4 m/s all day
+    stop_then_walk,   // twelve hours within 20 m of one spot, then twelve hours of walking
 };
 
 struct Written {
@@ -27,7 +33,8 @@ struct Written {
 // Writes `stem`.kml and `stem`.csv into `dir`.
 Written write_survey(Kind kind, const std::filesystem::path& dir, const std::string& stem);
 
-// "everyday", "day on foot", "stationary".
+// "everyday", "day on foot", "stationary", "two spots", "three spots", "figure of eight",
+// "stop then walk".
 const char* kind_name(Kind kind);
 
 }  // namespace survey

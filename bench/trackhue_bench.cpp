@@ -1,12 +1,18 @@
-// Speed and memory of trackhue on three synthetic surveys: an hour's ride, a day on foot at ten
-// readings a second, and a day at one spot. The real binary is run several times as its own
-// process (median wall time, peak resident memory); the literal scans run once in this process
-// on the same files, and their output file, console and error text must equal the binary's.
+// Speed and memory of trackhue on synthetic surveys: an hour's ride, a day on foot at ten
+// readings a second, a day at one spot, and four days that keep returning to the same places
+// (two spots in turn, three spots in turn, a figure of eight, a long stop then a walk). The real
+// binary is run several times as its own process (median wall time, peak resident memory), each
+// run followed by a plain read of the same two files in this process (read into memory, lines
+// counted, as wc -l does), so that the ratio of the two is taken under the same load; the
+// literal scans run once in this process on the same files, and their output file, console and
+// error text must equal the binary's.
 //
-//   trackhue_bench [--quick] [--runs N] [--keep]
-//     --quick  skip the literal runs of the two day-long surveys (they take a minute or more)
-//     --runs   runs of the binary per survey (default 5)
-//     --keep   leave the generated surveys and outputs in their temporary folder
+//   trackhue_bench [--quick] [--all-literal] [--runs N] [--keep]
+//     --quick        skip the literal runs of the day-long surveys (they take a minute or more)
+//     --all-literal  run the literal scans on the four returning days too (skipped otherwise:
+//                    each takes about as long as the stationary day's)
+//     --runs         runs of the binary per survey (default 9)
+//     --keep         leave the generated surveys and outputs in their temporary folder
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -207,12 +213,27 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+// Reads a file whole into memory and counts its lines: the least any reader of it must do.
+std::int64_t read_and_count_lines(const fs::path& path, std::vector<char>& buffer) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    const auto size = static_cast<std::size_t>(fs::file_size(path));
+    buffer.resize(size);
+    const bool read = read_all(fd, buffer.data(), size);
+    close(fd);
+    if (!read) throw std::runtime_error("cannot read " + path.string());
+    return std::count(buffer.begin(), buffer.end(), '\n');
+}
+
 struct Row {
     std::string survey;
     std::int32_t points = 0;
     std::int64_t rows = 0;
     double fast_median = 0, fast_min = 0, fast_max = 0;
-    double fast_cpu = 0;  // median
+    double fast_cpu = 0;     // median
+    double read_median = 0;  // the plain read of both inputs
+    double read_cpu = 0;     // median
+    double input_mb = 0;
     double peak_mb = 0;
     double literal = -1;  // not run
     double literal_cpu = 0;
@@ -333,7 +354,8 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     std::fflush(stdout);
 
     auto start = Clock::now();
-    const std::string stem = row.survey == "day on foot" ? "day_on_foot" : row.survey;
+    std::string stem = row.survey;
+    std::replace(stem.begin(), stem.end(), ' ', '_');
     const survey::Written w = survey::write_survey(kind, dir, stem);
     row.points = w.points;
     row.rows = w.rows;
@@ -348,6 +370,10 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
 
     std::vector<double> walls;
     std::vector<double> cpus;
+    std::vector<double> reads;
+    std::vector<double> read_cpus;
+    std::vector<char> buffer;
+    row.input_mb = static_cast<double>(fs::file_size(w.kml) + fs::file_size(w.csv)) / 1048576.0;
     long peak_kb = 0;
     int status = 0;
     for (int i = 0; i < runs; ++i) {
@@ -356,12 +382,24 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         cpus.push_back(run.cpu);
         peak_kb = std::max(peak_kb, run.peak_kb);
         status = run.status;
-        std::printf("   trackhue run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1, run.wall,
-                    run.cpu, run.peak_kb / 1024.0, run.status);
+        // Straight after the run, so that both see the machine in the same mood.
+        const auto read_start = Clock::now();
+        const double read_cpu_start = cpu_seconds();
+        const std::int64_t lines =
+            read_and_count_lines(w.kml, buffer) + read_and_count_lines(w.csv, buffer);
+        reads.push_back(seconds_since(read_start));
+        read_cpus.push_back(cpu_seconds() - read_cpu_start);
+        std::printf(
+            "   trackhue run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d; plain read of "
+            "%lld lines %.4f s\n",
+            i + 1, run.wall, run.cpu, run.peak_kb / 1024.0, run.status,
+            static_cast<long long>(lines), reads.back());
         std::fflush(stdout);
     }
     std::sort(walls.begin(), walls.end());
     row.fast_cpu = median(cpus);
+    row.read_median = median(reads);
+    row.read_cpu = median(read_cpus);
     row.fast_median = median(walls);
     row.fast_min = walls.front();
     row.fast_max = walls.back();
@@ -374,6 +412,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
 
     if (!literal) {
         row.identical = "not checked";
+        std::printf("   literal run skipped\n");
         return row;
     }
     const std::string fast_kml = slurp(output);
@@ -412,18 +451,22 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
 int main(int argc, char** argv) {
     Launcher launcher;  // first, while this process is small
     bool quick = false;
+    bool all_literal = false;
     bool keep = false;
-    int runs = 5;
+    int runs = 9;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--quick") {
             quick = true;
+        } else if (arg == "--all-literal") {
+            all_literal = true;
         } else if (arg == "--keep") {
             keep = true;
         } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: trackhue_bench [--quick] [--runs N] [--keep]\n");
+            std::fprintf(stderr,
+                         "usage: trackhue_bench [--quick] [--all-literal] [--runs N] [--keep]\n");
             return 2;
         }
     }
@@ -440,8 +483,14 @@ int main(int argc, char** argv) {
     bool all_identical = true;
     try {
         for (const survey::Kind kind :
-             {survey::Kind::everyday, survey::Kind::day_on_foot, survey::Kind::stationary}) {
-            const bool literal = !quick || kind == survey::Kind::everyday;
+             {survey::Kind::everyday, survey::Kind::day_on_foot, survey::Kind::stationary,
+              survey::Kind::two_spots, survey::Kind::three_spots, survey::Kind::figure_of_eight,
+              survey::Kind::stop_then_walk}) {
+            const bool returning = kind != survey::Kind::everyday &&
+                                   kind != survey::Kind::day_on_foot &&
+                                   kind != survey::Kind::stationary;
+            const bool literal =
+                kind == survey::Kind::everyday || (!quick && (!returning || all_literal));
             rows.push_back(measure(launcher, kind, dir, binary, runs, literal));
             all_identical = all_identical && rows.back().identical.rfind("NO", 0) != 0;
         }
@@ -452,28 +501,47 @@ int main(int argc, char** argv) {
     }
     if (!keep) fs::remove_all(dir);
 
-    // Wall times first, as a surveyor would see them; the CPU columns are steadier when other
-    // work shares the machine. The literal run is in process, so it has no start-up cost.
+    // Ratios first: on a shared machine absolute times drift from run to run, but the tool
+    // and the plain read of its inputs, measured one after the other, drift together. The
+    // returning days are set against the day on foot, which they should stay within 3x of.
+    // The literal run is in process, so it has no start-up cost.
+    // Where other work keeps the cores busy, wall times stretch unevenly; CPU times less so,
+    // and the CPU ratios stand beside the wall ones.
+    double day_on_foot = 0, day_on_foot_cpu = 0;
+    for (const Row& r : rows)
+        if (r.survey == "day on foot") {
+            day_on_foot = r.fast_median;
+            day_on_foot_cpu = r.fast_cpu;
+        }
     std::printf(
-        "\n| survey | points | rows | fast median s (min-max) | peak MB | literal s | ratio "
-        "| identical | fast cpu s | literal cpu s | cpu ratio |\n"
-        "|---|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|\n");
+        "\n| survey | points | rows | input MB | trackhue median s (min-max) | plain read s "
+        "| trackhue / read | vs day on foot | trackhue cpu s | read cpu s "
+        "| cpu / read cpu | cpu vs day on foot | peak MB | literal s | literal cpu s "
+        "| literal / trackhue | identical |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        "---|\n");
     for (const Row& r : rows) {
-        char literal[32] = "-";
+        char literal[32] = "skipped";
         char ratio[32] = "-";
         char literal_cpu[32] = "-";
-        char cpu_ratio[32] = "-";
+        char versus[32] = "-";
+        char versus_cpu[32] = "-";
         if (r.literal >= 0) {
             std::snprintf(literal, sizeof literal, "%.2f", r.literal);
-            std::snprintf(ratio, sizeof ratio, "%.1fx", r.literal / r.fast_median);
+            std::snprintf(ratio, sizeof ratio, "%.0fx", r.literal / r.fast_median);
             std::snprintf(literal_cpu, sizeof literal_cpu, "%.2f", r.literal_cpu);
-            std::snprintf(cpu_ratio, sizeof cpu_ratio, "%.1fx", r.literal_cpu / r.fast_cpu);
+        }
+        if (day_on_foot > 0) {
+            std::snprintf(versus, sizeof versus, "%.2fx", r.fast_median / day_on_foot);
+            std::snprintf(versus_cpu, sizeof versus_cpu, "%.2fx", r.fast_cpu / day_on_foot_cpu);
         }
         std::printf(
-            "| %s | %d | %lld | %.3f (%.3f-%.3f) | %.1f | %s | %s | %s | %.3f | %s | %s |\n",
-            r.survey.c_str(), r.points, static_cast<long long>(r.rows), r.fast_median, r.fast_min,
-            r.fast_max, r.peak_mb, literal, ratio, r.identical.c_str(), r.fast_cpu, literal_cpu,
-            cpu_ratio);
+            "| %s | %d | %lld | %.1f | %.3f (%.3f-%.3f) | %.4f | %.1fx | %s | %.3f | %.4f "
+            "| %.1fx | %s | %.1f | %s | %s | %s | %s |\n",
+            r.survey.c_str(), r.points, static_cast<long long>(r.rows), r.input_mb, r.fast_median,
+            r.fast_min, r.fast_max, r.read_median, r.fast_median / r.read_median, versus,
+            r.fast_cpu, r.read_cpu, r.fast_cpu / r.read_cpu, versus_cpu, r.peak_mb, literal,
+            literal_cpu, ratio, r.identical.c_str());
     }
     if (keep) std::printf("\nfiles kept in %s\n", dir.c_str());
     return all_identical ? 0 : 1;

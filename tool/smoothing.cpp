@@ -95,7 +95,7 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
     }
     std::sort(keyed.begin(), keyed.end());
     for (std::size_t a = 0; a < keyed.size();) {
-        Cell cell{keyed[a].first, static_cast<std::uint32_t>(runs_.size()), 0};
+        Cell cell{keyed[a].first, static_cast<std::uint32_t>(runs_.size()), 0, 0, 0, 0, 0};
         std::size_t b = a;
         while (b < keyed.size() && keyed[b].first == cell.key) {
             std::size_t e = b;
@@ -117,6 +117,16 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
             b = e + 1;
         }
         cell.runs_end = static_cast<std::uint32_t>(runs_.size());
+        cell.x0 = runs_[cell.runs_begin].x0;
+        cell.x1 = runs_[cell.runs_begin].x1;
+        cell.y0 = runs_[cell.runs_begin].y0;
+        cell.y1 = runs_[cell.runs_begin].y1;
+        for (std::uint32_t run = cell.runs_begin + 1; run < cell.runs_end; ++run) {
+            cell.x0 = std::min(cell.x0, runs_[run].x0);
+            cell.x1 = std::max(cell.x1, runs_[run].x1);
+            cell.y0 = std::min(cell.y0, runs_[run].y0);
+            cell.y1 = std::max(cell.y1, runs_[run].y1);
+        }
         cells_.push_back(cell);
         a = b;
     }
@@ -172,52 +182,93 @@ Smoother::Route Smoother::route_of(std::int32_t k, double& u, double& v) const {
 }
 
 void Smoother::compute_from(std::int32_t k0) {
-    // A group of consecutive points is smoothed together: their boxes overlap almost
-    // entirely, so one pass over the runs of the cells around them serves all, and the lanes'
-    // sums are independent chains that run side by side in vector registers.
-    Group group;
-    std::int64_t cx0 = INT64_MAX, cx1 = INT64_MIN, cy0 = INT64_MAX, cy1 = INT64_MIN;
-    for (std::int32_t k = k0; k <= points_.point_count && k < k0 + lanes_per_group_; ++k) {
-        if (known_[k]) continue;
+    double u = 0, v = 0;
+    float value = 0;
+    switch (route_of(k0, u, v)) {
+        case Route::zero:
+            break;
+        case Route::whole:
+            value = whole_set_value();
+            break;
+        case Route::scan:
+            value = smooth_conc(k0, points_.point_count, r_, points_.xlon.data(),
+                                points_.ylat.data(), samples_.sample_count, samples_.conc.data(),
+                                points_.sample_of_point.data());
+            break;
+        case Route::grid:
+            if (!queued_) queue_points();
+            smooth_cell(segment_of_[k0]);
+            return;
+    }
+    value_[k0] = value;
+    known_[k0] = 1;
+}
+
+void Smoother::queue_points() {
+    // Points are smoothed cell by cell, so that the runs around a cell are gathered once, and
+    // within a cell by eighths of it in each axis, so that a group of lanes holds points whose
+    // boxes nearly coincide, whenever in the day they were there: most runs then lie wholly
+    // inside or outside every lane's box. A track that passes the same place again and again
+    // gives groups of its passes.
+    struct Entry {
+        std::uint64_t cell;
+        int eighth;
+        std::int32_t k;
+        std::int64_t cx, cy;
+    };
+    std::vector<Entry> entries;
+    for (std::int32_t k = 1; k <= points_.point_count; ++k) {
         double u = 0, v = 0;
+        if (route_of(k, u, v) != Route::grid) continue;
+        const auto cx = static_cast<std::int64_t>(std::floor(u));
+        const auto cy = static_cast<std::int64_t>(std::floor(v));
+        // Eight times u is exact, so its floor lies in the same cell: 0 to 7 eighths in.
+        const auto ex = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * u)) - 8 * cx);
+        const auto ey = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * v)) - 8 * cy);
+        entries.push_back({cell_key(cx + 2, cy + 2), 8 * ex + ey, k, cx, cy});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.cell != b.cell       ? a.cell < b.cell
+               : a.eighth != b.eighth ? a.eighth < b.eighth
+                                      : a.k < b.k;
+    });
+    segment_of_.assign(static_cast<std::size_t>(points_.point_count) + 1, -1);
+    queue_.reserve(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        if (e == 0 || entries[e].cell != entries[e - 1].cell)
+            segments_.push_back({static_cast<std::uint32_t>(e), 0, entries[e].cx, entries[e].cy});
+        segments_.back().end = static_cast<std::uint32_t>(e + 1);
+        queue_.push_back(entries[e].k);
+        segment_of_[entries[e].k] = static_cast<std::int32_t>(segments_.size() - 1);
+    }
+    queued_ = true;
+}
+
+void Smoother::smooth_cell(std::int32_t segment) {
+    const Segment& cell = segments_[static_cast<std::size_t>(segment)];
+    // A group's lanes sum side by side in vector registers, each its own chain in point order;
+    // lanes within a quarter of a cell of each other share most of their boxes.
+    const double reach = cell_ / 4;
+    Group group;
+    for (std::uint32_t q = cell.begin; q < cell.end; ++q) {
+        const std::int32_t k = queue_[q];
+        if (known_[k]) continue;
         float value = 0;
-        switch (route_of(k, u, v)) {
-            case Route::zero:
-                break;
-            case Route::whole:
-                value = whole_set_value();
-                break;
-            case Route::scan:
-                value = smooth_conc(k, points_.point_count, r_, points_.xlon.data(),
-                                    points_.ylat.data(), samples_.sample_count,
-                                    samples_.conc.data(), points_.sample_of_point.data());
-                break;
-            case Route::grid: {
-                const auto cx = static_cast<std::int64_t>(std::floor(u));
-                const auto cy = static_cast<std::int64_t>(std::floor(v));
-                cx0 = std::min(cx0, cx - 1);
-                cx1 = std::max(cx1, cx + 1);
-                cy0 = std::min(cy0, cy - 1);
-                cy1 = std::max(cy1, cy + 1);
-                group.add(k, points_.xlon[k], points_.ylat[k], cx, cy);
-                continue;
-            }
+        if (shared_value(k, cell.cx, cell.cy, value)) {
+            value_[k] = value;
+            known_[k] = 1;
+            continue;
         }
-        value_[k] = value;
-        known_[k] = 1;
-    }
-    if (group.lanes == 0) return;
-    // Points far apart (a gap in the track) would make the cells many: then each point is
-    // smoothed on its own 3 x 3 cells.
-    if (group.lanes > 1 && (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 25) {
-        for (int g = 0; g < group.lanes; ++g) {
-            Group one;
-            one.add(group.k[g], group.x[g], group.y[g], group.cx[g], group.cy[g]);
-            sum_lanes(one, group.cx[g] - 1, group.cx[g] + 1, group.cy[g] - 1, group.cy[g] + 1);
+        const double xk = points_.xlon[k];
+        const double yk = points_.ylat[k];
+        if (group.lanes == lanes_per_group_ ||
+            (group.lanes > 0 && !group.keeps_within(xk, yk, reach))) {
+            sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1);
+            group = Group{};
         }
-        return;
+        group.add(k, xk, yk);
     }
-    sum_lanes(group, cx0, cx1, cy0, cy1);
+    if (group.lanes > 0) sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1);
 }
 
 Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const {
@@ -237,30 +288,78 @@ Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const 
     return Coverage::some;
 }
 
+void Smoother::gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1) {
+    // Consecutive groups mostly look at the same cells: their runs are gathered once.
+    if (scratch_cells_[0] == cx0 && scratch_cells_[1] == cx1 && scratch_cells_[2] == cy0 &&
+        scratch_cells_[3] == cy1)
+        return;
+    // Runs of different cells never share a point, so ordered by their first point they give
+    // the points in increasing order: the order of the scan's sum. They are sorted as plain
+    // numbers, first point above run index.
+    order_.clear();
+    for (std::int64_t i = cx0; i <= cx1; ++i)
+        for (std::int64_t j = cy0; j <= cy1; ++j)
+            if (const Cell* cell = find_cell(i, j))
+                for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
+                    order_.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) | run);
+    std::sort(order_.begin(), order_.end());
+    scratch_.clear();
+    for (std::uint64_t key : order_)
+        scratch_.push_back(&runs_[key & 0xffffffffu]);
+    scratch_cells_[0] = cx0;
+    scratch_cells_[1] = cx1;
+    scratch_cells_[2] = cy0;
+    scratch_cells_[3] = cy1;
+}
+
+bool Smoother::shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value) {
+    // A centre cell lies at -2 or beyond (route_of keeps u and v above -2), so the key is
+    // taken two cells over to stay a plain pair of non-negative numbers.
+    const auto [it, added] = blocks_.try_emplace(cell_key(cx + 2, cy + 2));
+    Block& block = it->second;
+    if (added) {
+        for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (std::int64_t j = cy - 1; j <= cy + 1; ++j)
+                if (const Cell* cell = find_cell(i, j)) {
+                    block.x0 = block.empty ? cell->x0 : std::min(block.x0, cell->x0);
+                    block.x1 = block.empty ? cell->x1 : std::max(block.x1, cell->x1);
+                    block.y0 = block.empty ? cell->y0 : std::min(block.y0, cell->y0);
+                    block.y1 = block.empty ? cell->y1 : std::max(block.y1, cell->y1);
+                    block.empty = false;
+                }
+    }
+    // Every point within r lies in the 3 x 3 cells; with none there the scan finds nothing.
+    if (block.empty) {
+        value = 0;
+        return true;
+    }
+    // As for a run: the box of k holds every point of the block when it holds the block's
+    // corners, the rounded difference growing with the distance.
+    const double xk = points_.xlon[k];
+    const double yk = points_.ylat[k];
+    const double r = r_;
+    if (!(r >= std::abs(xk - block.x0) && r >= std::abs(xk - block.x1) &&
+          r >= std::abs(yk - block.y0) && r >= std::abs(yk - block.y1)))
+        return false;
+    if (!block.value_known) {
+        gather_runs(cx - 1, cx + 1, cy - 1, cy + 1);
+        std::int32_t count = 0;
+        float sum = 0;
+        for (const Run* run : scratch_)
+            for (std::int32_t j = run->first; j <= run->last; ++j) {
+                ++count;
+                sum += cv_[j];
+            }
+        block.value = sum / static_cast<float>(count);
+        block.value_known = true;
+    }
+    value = block.value;
+    return true;
+}
+
 void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                          std::int64_t cy1) {
-    // Consecutive groups mostly look at the same cells: their runs are gathered once.
-    if (scratch_cells_[0] != cx0 || scratch_cells_[1] != cx1 || scratch_cells_[2] != cy0 ||
-        scratch_cells_[3] != cy1) {
-        // Runs of different cells never share a point, so ordered by their first point they
-        // give the points in increasing order: the order of the scan's sum. They are sorted as
-        // plain numbers, first point above run index.
-        order_.clear();
-        for (std::int64_t i = cx0; i <= cx1; ++i)
-            for (std::int64_t j = cy0; j <= cy1; ++j)
-                if (const Cell* cell = find_cell(i, j))
-                    for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
-                        order_.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) |
-                                         run);
-        std::sort(order_.begin(), order_.end());
-        scratch_.clear();
-        for (std::uint64_t key : order_)
-            scratch_.push_back(&runs_[key & 0xffffffffu]);
-        scratch_cells_[0] = cx0;
-        scratch_cells_[1] = cx1;
-        scratch_cells_[2] = cy0;
-        scratch_cells_[3] = cy1;
-    }
+    gather_runs(cx0, cx1, cy0, cy1);
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
     LanePoints lanes;

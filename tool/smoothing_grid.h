@@ -1,6 +1,6 @@
 // The grid behind smoothing: the sampled points binned in cells a little larger than the
 // radius, in runs of consecutive points, and the vector lanes that smooth a group of points
-// at once. Only the smoothing pass and its tests need these.
+// close together at once. Only the smoothing pass and its tests need these.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 
 namespace tool {
 
-// The forms of the lanes that smooth a group of consecutive points side by side. Each gives the
+// The forms of the lanes that smooth a group of points close together side by side. Each gives the
 // scan's values to the last bit; they differ only in speed. `scalar` is plain C++ and runs
 // anywhere, `sse2` is the x86-64 baseline, `avx2` needs a processor that has it, and `widest`
 // takes the widest this processor has.
@@ -46,6 +46,18 @@ class Smoother {
     struct Cell {
         std::uint64_t key;
         std::uint32_t runs_begin, runs_end;
+        double x0, x1, y0, y1;  // the bounding box of its points
+    };
+    // The 3 x 3 cells around one cell: the box of their points, and their mean once a point's
+    // box has held them all. A point whose box holds the box of its 3 x 3 cells has exactly
+    // their points in its sum, in point order, whatever else lies near: all such points of
+    // one cell share one sum, formed once. A survey that keeps returning to a few spots (two
+    // spots visited in turn, a long stop) would otherwise pay for every visit at every visit.
+    struct Block {
+        bool empty = true;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        bool value_known = false;
+        float value = 0;
     };
     static constexpr int kMaxLanes = 16;
     enum class Route { zero, whole, scan, grid };
@@ -53,9 +65,13 @@ class Smoother {
         int lanes = 0;
         std::int32_t k[kMaxLanes];
         double x[kMaxLanes], y[kMaxLanes];
-        std::int64_t cx[kMaxLanes], cy[kMaxLanes];
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the lanes' extent
-        void add(std::int32_t point, double px, double py, std::int64_t pcx, std::int64_t pcy) {
+        // Whether point (px, py) would leave the lanes' extent within `reach` on both axes.
+        bool keeps_within(double px, double py, double reach) const {
+            return std::max(x1, px) - std::min(x0, px) <= reach &&
+                   std::max(y1, py) - std::min(y0, py) <= reach;
+        }
+        void add(std::int32_t point, double px, double py) {
             x0 = lanes == 0 ? px : std::min(x0, px);
             x1 = lanes == 0 ? px : std::max(x1, px);
             y0 = lanes == 0 ? py : std::min(y0, py);
@@ -63,8 +79,6 @@ class Smoother {
             k[lanes] = point;
             x[lanes] = px;
             y[lanes] = py;
-            cx[lanes] = pcx;
-            cy[lanes] = pcy;
             ++lanes;
         }
     };
@@ -73,8 +87,12 @@ class Smoother {
     Coverage classify(const Run& run, const Group& group) const;
     // How point k is smoothed; for the grid, its position in cells.
     Route route_of(std::int32_t k, double& u, double& v) const;
-    // Smooths the points from k0 on (a group of them) that are not known yet.
+    // Smooths point k0 and, if it is smoothed on the grid, every point of its cell.
     void compute_from(std::int32_t k0);
+    // The points smoothed on the grid, cell by cell, and within a cell by eighths of it.
+    void queue_points();
+    // Smooths every point of one cell not known yet, in groups of points close together.
+    void smooth_cell(std::int32_t segment);
     // The lanes' coordinates, padded with NaN (never inside a box).
     struct LanePoints {
         alignas(32) double x[kMaxLanes];
@@ -93,6 +111,11 @@ class Smoother {
     void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
                    std::int64_t cy1);
     float whole_set_value();
+    // The value of point k from the shared sum of the 3 x 3 cells around (cx, cy), when its
+    // box holds all their points.
+    bool shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value);
+    // The runs of the cells cx0..cx1 by cy0..cy1 into scratch_, ordered by their first point.
+    void gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1);
     const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
 
     const TrackPoints& points_;
@@ -114,6 +137,15 @@ class Smoother {
     std::vector<std::uint64_t> order_;
     std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
     std::unordered_map<std::uint64_t, float> long_ranges_;
+    std::unordered_map<std::uint64_t, Block> blocks_;  // by the centre cell
+    struct Segment {
+        std::uint32_t begin, end;  // in queue_
+        std::int64_t cx, cy;
+    };
+    bool queued_ = false;
+    std::vector<std::int32_t> queue_;       // points smoothed on the grid, cell by cell
+    std::vector<Segment> segments_;         // one for each cell, in queue_
+    std::vector<std::int32_t> segment_of_;  // of each point; -1 off the grid
 };
 
 }  // namespace tool

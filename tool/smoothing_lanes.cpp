@@ -1,5 +1,5 @@
-// The vector lanes of the smoothing grid: a group of consecutive track points summed side by
-// side over the runs gathered for them, each lane in single precision and in increasing point
+// The vector lanes of the smoothing grid: a group of track points close together summed side
+// by side over the runs gathered for them, each lane in single precision and in increasing point
 // order, exactly as the scan over all points would sum it. SSE2 everywhere on x86-64; AVX2,
 // chosen at run time, doubles the lanes; plain C++ wherever neither is built.
 #include <cmath>
@@ -141,6 +141,16 @@ void Smoother::accumulate_sse2(const Group& group, const LanePoints& lanes, floa
 #endif
 
 #if defined(__x86_64__)
+// All ones in the 64-bit lanes whose box about (x, y) holds the point (xj, yj).
+__attribute__((target("avx2"), always_inline)) inline __m256d inside_avx2(__m256d x, __m256d y,
+                                                                          __m256d xj, __m256d yj,
+                                                                          __m256d r,
+                                                                          __m256d magnitude) {
+    const __m256d dx = _mm256_and_pd(_mm256_sub_pd(x, xj), magnitude);
+    const __m256d dy = _mm256_and_pd(_mm256_sub_pd(y, yj), magnitude);
+    return _mm256_and_pd(_mm256_cmp_pd(r, dx, _CMP_GE_OQ), _mm256_cmp_pd(r, dy, _CMP_GE_OQ));
+}
+
 // Sixteen lanes in AVX2 registers, where the processor has them: four doubles to a coordinate
 // register, eight floats to a sum. Runs wholly inside every box then add to two independent
 // sums per point, twice the lanes of the SSE2 form in the same time. Packing four pairs of
@@ -159,8 +169,10 @@ __attribute__((target("avx2"))) void Smoother::accumulate_avx2(const Group& grou
         x[h] = _mm256_loadu_pd(&lanes.x[4 * h]);
         y[h] = _mm256_loadu_pd(&lanes.y[4 * h]);
     }
-    __m256 s[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
-    __m256i n[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    // The sums and counts are named registers, not arrays: indexed by a loop they were kept in
+    // memory, and every point's add then waited on a store and a load.
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+    __m256i n0 = _mm256_setzero_si256(), n1 = _mm256_setzero_si256();
     for (const Run* run : scratch_) {
         switch (classify(*run, group)) {
             case Coverage::none:
@@ -168,12 +180,12 @@ __attribute__((target("avx2"))) void Smoother::accumulate_avx2(const Group& grou
             case Coverage::all: {
                 for (std::int32_t j = run->first; j <= run->last; ++j) {
                     const __m256 c = _mm256_set1_ps(cv[j]);
-                    s[0] = _mm256_add_ps(s[0], c);
-                    s[1] = _mm256_add_ps(s[1], c);
+                    s0 = _mm256_add_ps(s0, c);
+                    s1 = _mm256_add_ps(s1, c);
                 }
                 const __m256i length = _mm256_set1_epi32(run->last - run->first + 1);
-                n[0] = _mm256_add_epi32(n[0], length);
-                n[1] = _mm256_add_epi32(n[1], length);
+                n0 = _mm256_add_epi32(n0, length);
+                n1 = _mm256_add_epi32(n1, length);
                 continue;
             }
             case Coverage::some:
@@ -183,21 +195,22 @@ __attribute__((target("avx2"))) void Smoother::accumulate_avx2(const Group& grou
             const __m256d xj = _mm256_set1_pd(xlon[j]);
             const __m256d yj = _mm256_set1_pd(ylat[j]);
             const __m256 c = _mm256_set1_ps(cv[j]);
-            for (int q = 0; q < 2; ++q) {
-                __m256d in[2];
-                for (int h = 0; h < 2; ++h) {
-                    const __m256d dx = _mm256_and_pd(_mm256_sub_pd(x[2 * q + h], xj), magnitude);
-                    const __m256d dy = _mm256_and_pd(_mm256_sub_pd(y[2 * q + h], yj), magnitude);
-                    in[h] = _mm256_and_pd(_mm256_cmp_pd(r, dx, _CMP_GE_OQ),
-                                          _mm256_cmp_pd(r, dy, _CMP_GE_OQ));
-                }
-                const __m256 m = _mm256_shuffle_ps(_mm256_castpd_ps(in[0]), _mm256_castpd_ps(in[1]),
-                                                   _MM_SHUFFLE(2, 0, 2, 0));
-                s[q] = _mm256_add_ps(s[q], _mm256_and_ps(m, c));
-                n[q] = _mm256_sub_epi32(n[q], _mm256_castps_si256(m));
-            }
+            const __m256 m0 =
+                _mm256_shuffle_ps(_mm256_castpd_ps(inside_avx2(x[0], y[0], xj, yj, r, magnitude)),
+                                  _mm256_castpd_ps(inside_avx2(x[1], y[1], xj, yj, r, magnitude)),
+                                  _MM_SHUFFLE(2, 0, 2, 0));
+            const __m256 m1 =
+                _mm256_shuffle_ps(_mm256_castpd_ps(inside_avx2(x[2], y[2], xj, yj, r, magnitude)),
+                                  _mm256_castpd_ps(inside_avx2(x[3], y[3], xj, yj, r, magnitude)),
+                                  _MM_SHUFFLE(2, 0, 2, 0));
+            s0 = _mm256_add_ps(s0, _mm256_and_ps(m0, c));
+            s1 = _mm256_add_ps(s1, _mm256_and_ps(m1, c));
+            n0 = _mm256_sub_epi32(n0, _mm256_castps_si256(m0));
+            n1 = _mm256_sub_epi32(n1, _mm256_castps_si256(m1));
         }
     }
+    const __m256 s[2] = {s0, s1};
+    const __m256i n[2] = {n0, n1};
     static constexpr int kLaneOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     for (int q = 0; q < 2; ++q) {
         float packed_sum[8];

@@ -7,11 +7,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "literal.h"
@@ -212,28 +214,26 @@ TEST_P(SmootherLanes, BoxCases) {
     }
 }
 
-TEST_P(SmootherLanes, SixteenNeighboursOnALineEachKeepTheirOwnLane) {
-    // Points 1..16 a quarter apart along a parallel, point k of sample k with concentration k,
-    // radius 1: point k sees points k-4 .. k+4 (the outermost exactly on the edge of its box).
-    // The track spans four cells, so all sixteen are smoothed as one group (two with eight
-    // lanes); a lane that took another's sum or count would show as a wrong mean.
+TEST_P(SmootherLanes, SixteenPointsCloseTogetherEachKeepTheirOwnLane) {
+    // Points 1..16 a 64th apart along a parallel (close enough to be smoothed as one group, two
+    // with eight lanes), concentration 0; points 17..32 each exactly the radius 1 east of one
+    // of them, concentration 1. Point k (k = 1..16) sees all of 1..16 and the edge points of
+    // 1..k, so each lane has its own count and sum: a lane that took another's would show.
     std::vector<Point> track;
-    std::vector<float> conc;
-    for (int k = 1; k <= 16; ++k) {
-        track.push_back({0.25 * k, 0, k});
-        conc.push_back(static_cast<float>(k));
-    }
-    const auto t = survey(track, conc);
-    // Ends: 1..5 -> 3, 1..6 -> 3.5, 1..7 -> 4, 1..8 -> 4.5; in between the nine around k
-    // average to k; and 9..16 -> 12.5, 10..16 -> 13, 11..16 -> 13.5, 12..16 -> 14.
-    const std::vector<float> expected = {3, 3.5f, 4,  4.5f, 5,     6,  7,     8,
-                                         9, 10,   11, 12,   12.5f, 13, 13.5f, 14};
+    for (int k = 0; k < 16; ++k)
+        track.push_back({k / 64.0, 0, 1});
+    for (int k = 0; k < 16; ++k)
+        track.push_back({k / 64.0 + 1.0, 0, 2});
+    const auto t = survey(track, {0, 1});
     tool::Smoother smoother(t->points, t->samples, 1.0, GetParam());
     for (int k = 1; k <= 16; ++k) {
-        EXPECT_EQ(bits(smoother.point_value(k)), bits(expected[k - 1]))
+        const float expected = static_cast<float>(k) / static_cast<float>(16 + k);
+        EXPECT_EQ(bits(smoother.point_value(k)), bits(expected))
             << "point " << k << ": " << smoother.point_value(k);
-        EXPECT_EQ(bits(scan(*t, k, 1.0)), bits(expected[k - 1])) << "point " << k;
+        EXPECT_EQ(bits(scan(*t, k, 1.0)), bits(expected)) << "point " << k;
     }
+    for (int k = 17; k <= 32; ++k)
+        EXPECT_EQ(bits(smoother.point_value(k)), bits(scan(*t, k, 1.0))) << "point " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SmootherLanes,
@@ -531,6 +531,129 @@ TEST_P(SmootherLanes, EqualsTheScanOnWalksWithStops) {
         }
         reference::literal_assign(t.samples, t.points);
         check_against_scan(t, r, GetParam(), gen, trial);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Surveys that keep returning to the same places --------------------------------------
+
+// Small versions of the days that defeat a grid of cells: every cell holds visits from all
+// through the survey, so runs of consecutive points in a cell are one point long, and the
+// points of a spot share the sum of the cells around them. Each shape is given in degrees
+// around one spot, the radius 0.0009 (about 100 m).
+struct Returning {
+    const char* why;
+    std::function<void(std::mt19937&, std::vector<std::pair<double, double>>&)> track;
+};
+
+constexpr double kR = 0.0009;
+
+void scatter(std::mt19937& gen, double spread, double lon, double lat,
+             std::vector<std::pair<double, double>>& out) {
+    std::uniform_real_distribution<double> off(-spread, spread);
+    out.emplace_back(lon + off(gen), lat + off(gen));
+}
+
+const std::vector<Returning>& returning_shapes() {
+    static const std::vector<Returning> shapes = {
+        {"two spots about 1 km apart, each second at the other",
+         [](std::mt19937& gen, auto& out) {
+             for (int n = 0; n < 1200; ++n)
+                 scatter(gen, 0.0002, n % 2 == 0 ? 0 : 0.009, 0, out);
+         }},
+        {"three spots about 500 m apart, in turn",
+         [](std::mt19937& gen, auto& out) {
+             const double lon[] = {0, 0.0045, 0.00225}, lat[] = {0, 0, 0.0039};
+             for (int n = 0; n < 1200; ++n)
+                 scatter(gen, 0.0002, lon[n % 3], lat[n % 3], out);
+         }},
+        {"two spots whose scatter nearly fills a box: some boxes hold their cells, some not",
+         [](std::mt19937& gen, auto& out) {
+             for (int n = 0; n < 1200; ++n)
+                 scatter(gen, 0.00055, n % 2 == 0 ? 0 : 0.009, 0, out);
+         }},
+        {"two spots on the corner of four cells (the grid starts 5 cells down and left)",
+         [](std::mt19937& gen, auto& out) {
+             out.emplace_back(-5 * 1.01 * kR, -5 * 1.01 * kR);
+             for (int n = 0; n < 1200; ++n)
+                 scatter(gen, 0.0001, n % 2 == 0 ? 0 : 0.009, 0, out);
+         }},
+        {"spots whose points lie exactly a radius apart, and one just beyond now and then",
+         [](std::mt19937&, auto& out) {
+             const double edge[][2] = {{0, 0}, {kR, 0}, {0, kR}, {kR, kR}};
+             for (int n = 0; n < 1200; ++n) {
+                 const double lon = n % 2 == 0 ? 0 : 0.009;
+                 if (n % 97 == 0)
+                     out.emplace_back(lon + std::nextafter(kR, 1.0), 0);
+                 else
+                     out.emplace_back(lon + edge[n / 2 % 4][0], edge[n / 2 % 4][1]);
+             }
+         }},
+        {"a figure of eight of two 400 m loops, walked round and round",
+         [](std::mt19937& gen, auto& out) {
+             const double pi = 3.14159265358979323846, loop = 0.0036, radius = loop / (2 * pi);
+             for (int n = 0; n < 2500; ++n) {
+                 const double along = std::fmod(0.0000126 * 10 * n, 2 * loop);
+                 const bool west = along < loop;
+                 const double angle = 2 * pi * (west ? along : along - loop) / loop;
+                 const double lon =
+                     west ? radius * (std::cos(angle) - 1) : radius * (1 - std::cos(angle));
+                 scatter(gen, 0.00003, lon, radius * std::sin(angle), out);
+             }
+         }},
+        {"a long stop within 20 m of one spot, then a walk that passes it again and again",
+         [](std::mt19937& gen, auto& out) {
+             for (int n = 0; n < 1000; ++n)
+                 scatter(gen, 0.00018, 0, 0, out);
+             std::uniform_int_distribution<int> turn(0, 19);
+             double lon = 0, lat = 0, dlon = 0.00005, dlat = 0;
+             for (int n = 0; n < 1000; ++n) {
+                 if (turn(gen) == 0) std::swap(dlon, dlat);
+                 if (turn(gen) == 0 || std::abs(lon) > 0.004 || std::abs(lat) > 0.004)
+                     dlon = -dlon, dlat = -dlat;
+                 lon += dlon;
+                 lat += dlat;
+                 scatter(gen, 0.00002, lon, lat, out);
+             }
+         }},
+    };
+    return shapes;
+}
+
+TEST_P(SmootherLanes, EqualsTheScanOnSurveysThatKeepReturning) {
+    std::mt19937 gen(1500);
+    auto tables = std::make_unique<tool::Tables>();
+    int trial = 0;
+    for (const Returning& shape : returning_shapes()) {
+        SCOPED_TRACE(shape.why);
+        std::vector<std::pair<double, double>> track;
+        shape.track(gen, track);
+        tool::Tables& t = *tables;
+        t.points.clear();
+        t.samples = tool::SampleSeries{};
+        t.points.point_count = static_cast<std::int32_t>(track.size());
+        for (std::size_t k = 0; k < track.size(); ++k) {
+            t.points.xlon[k + 1] = -121.5 + track[k].first;
+            t.points.ylat[k + 1] = 38.25 + track[k].second;
+        }
+        // A reading a second, and now and then a second without one (its point unsampled but
+        // still smoothed from its neighbours).
+        std::uniform_real_distribution<float> value(0, 80);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::int32_t i = 0;
+        for (std::int32_t k = 1; k <= t.points.point_count + 1; ++k) {
+            if (percent(gen) < 4 && k <= t.points.point_count) continue;
+            ++i;
+            t.samples.start_second[i] = static_cast<float>(k);
+            t.samples.conc[i] = value(gen);
+        }
+        t.samples.sample_count = i;
+        reference::literal_assign(t.samples, t.points);
+        check_against_scan(t, kR, GetParam(), gen, trial++);
         if (HasFatalFailure()) return;
     }
 }
