@@ -4,12 +4,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tool {
 
-// A stop with a message: "STOP " + message on the error stream, exit status 1.
+// A stop with a message: "STOP " + message on the error stream, exit status 1. A stop may say
+// why on the line after it (`detail`), leaving the STOP line itself as scripts know it.
 struct Stop : std::runtime_error {
     using std::runtime_error::runtime_error;
+    Stop(const std::string& message, std::string why)
+        : std::runtime_error(message), detail(std::move(why)) {}
+    std::string detail;
 };
 
 // A fatal error: a diagnostic naming the reason and the file, exit status 2.

@@ -104,6 +104,8 @@ Options take_options(std::vector<std::string>& args) {
             options.scale_max = v;
         } else if (name == "--svg") {
             options.svg = value.value_or("");
+        } else if (name == "--output") {
+            options.output = needed();
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
@@ -123,6 +125,8 @@ std::vector<std::string> option_help() {
         "--legend               a folder \"Legend\" naming the range of each colour",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
+        "--output=FILE          the map's name (default: the track's name less its last four",
+        "                       characters, _, the species, .kml); the other outputs go beside it",
     };
 }
 

@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::int32_t> time_offset;  // seconds the instrument's clock runs ahead
     std::optional<float> scale_max;           // fixed top of the colour scale
     std::optional<std::string> svg;           // quick-look picture; empty: beside the KML
+    std::optional<std::string> output;        // the map's name, instead of the one made up
 };
 
 // Takes the options out of `args`, leaving the positional arguments in order. An unknown

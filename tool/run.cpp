@@ -1,6 +1,9 @@
 // The run driver.
 #include "tool/run.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -10,6 +13,7 @@
 #include "tool/alignment.h"
 #include "tool/errors.h"
 #include "tool/options.h"
+#include "tool/outputs.h"
 #include "tool/readers/log_reader.h"
 #include "tool/readers/track_reader.h"
 #include "tool/smoothing.h"
@@ -37,6 +41,8 @@ std::int32_t averaging_count(const std::vector<std::string>& args) {
     const std::string_view text = std::string_view(args[3]).substr(0, text::kLineWidth);
     if (text::read_free_integer(text, navg) != text::Read::value)
         throw Fatal("the averaging count \"" + args[3] + "\" is not a whole number");
+    // Fewer than one reading to a stretch would draw nothing, or count backwards.
+    if (navg < 1) throw Fatal("the averaging count must be 1 or more");
     return navg;
 }
 
@@ -55,9 +61,48 @@ std::string output_name(const std::string& track, const std::string& species) {
     return stem + "_" + species + ".kml";
 }
 
+// The name of an output that goes beside the map: the map's name less ".kml", then `suffix`.
+std::string beside_map(const std::string& map, const char* suffix) {
+    const bool kml = map.size() > 4 && map.ends_with(".kml");
+    return (kml ? map.substr(0, map.size() - 4) : map) + suffix;
+}
+
+// The time of day `seconds` after `start`, as hh:mm:ss.
+std::string clock_after(const TrackStart& start, double seconds) {
+    if (!std::isfinite(seconds)) return "(no time)";
+    const auto day = static_cast<std::int64_t>(
+        std::floor(start.hour * 3600.0 + start.minute * 60.0 + start.second + seconds));
+    const std::int64_t s = ((day % 86400) + 86400) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(s / 3600),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    return text;
+}
+
+// Why a run drew no stretch, for the line after the stop.
+std::string nothing_drawn(const SampleSeries& samples, const TrackPoints& points,
+                          const TrackStart& clock, const std::string& log_name) {
+    if (samples.sample_count == 0 && samples.abnormal > 0)
+        return "every reading of " + log_name + " was abnormal (" +
+               std::to_string(samples.abnormal) + " skipped)";
+    if (samples.sample_count == 0) return "no reading was read from " + log_name;
+    if (samples.sample_count == 1)
+        return "only one sample was read from " + log_name +
+               ": a stretch runs from one sample to the next";
+    float first = samples.start_second[1], last = first;
+    for (std::int32_t k = 2; k <= samples.sample_count; ++k) {
+        first = std::min(first, samples.start_second[k]);
+        last = std::max(last, samples.start_second[k]);
+    }
+    return "no reading falls within the track's time: the readings run from " +
+           clock_after(clock, first) + " to " + clock_after(clock, last) + ", the track from " +
+           clock_after(clock, 1) + " to " + clock_after(clock, points.point_count) +
+           " (in the order they were read; a stretch needs a reading and the next one after it)";
+}
+
 }  // namespace
 
-void run(const std::vector<std::string>& command_line, Console& console, OutputFile& out,
+void run(const std::vector<std::string>& command_line, Console& console, Outputs& outputs,
          const Phases& phases) {
     std::vector<std::string> args = command_line;
     const Options options = take_options(args);
@@ -81,9 +126,17 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const auto tables = std::make_unique<Tables>();
     const std::unique_ptr<TrackReader> track = open_track_reader(track_name, tables->field1);
     const std::string species(text::trimmed(std::string_view(args[2]).substr(0, kSpeciesWidth)));
-    const std::string out_name = output_name(track_name, species);
+    const std::string out_name = options.output.value_or(output_name(track_name, species));
     console.say("writing to file **", out_name);
-    out.create(out_name);
+    // Every output is declared here, checked against the inputs and each other, and created
+    // aside before the first line is written.
+    const Outputs::Id map = outputs.add(out_name, true);
+    std::optional<Outputs::Id> picture;
+    if (options.svg)
+        picture = outputs.add(options.svg->empty() ? beside_map(out_name, ".svg") : *options.svg);
+    const std::string log_name(text::trimmed(args[1]));
+    outputs.prepare({{"track", track_name}, {"log", log_name}});
+    OutputFile& out = outputs.file(map);
 
     tables->start = track->read_header(out, console);
     tables->start_instant = track->start_instant();
@@ -97,6 +150,8 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     log->place_samples(instrument_start, tables->start_instant, tables->samples, console);
     TrackPoints& points = tables->points;
     track->read_points(points);
+    if (points.point_count == 0)
+        throw Fatal(track_name + ": the track has no points: nothing to line the readings up with");
     phases.assign(tables->samples, points);
     const double deg100m = scale_step(points, console);
     jump_check(points, deg100m, console);
@@ -106,27 +161,34 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     writers.push_back(std::make_unique<KmlMapWriter>(
         out, points, options.timespan ? &tables->start : nullptr,
         options.legend ? std::optional<std::string>(species) : std::nullopt));
-    if (options.svg)
-        writers.push_back(std::make_unique<QuickLookWriter>(
-            options.svg->empty() ? out_name.substr(0, out_name.size() - 4) + ".svg" : *options.svg,
-            points, species, deg100m, tables->start, console));
+    if (picture)
+        writers.push_back(std::make_unique<QuickLookWriter>(outputs, *picture, points, species,
+                                                            deg100m, tables->start, console));
+    std::int64_t drawn = 0;
     const float maximum = phases.smooth(points, tables->samples, deg100m, options.scale_max,
                                         console, [&](const ClassifiedSample& s) {
+                                            ++drawn;
                                             for (const auto& writer : writers)
                                                 writer->sample(s);
                                         });
+    // A map without a single coloured stretch is no map of the survey.
+    if (drawn == 0)
+        throw Stop("nothing to draw",
+                   nothing_drawn(tables->samples, points, instrument_start, log_name));
     for (const auto& writer : writers)
         writer->finish(options.scale_max.value_or(maximum));
 }
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,
                const Phases& phases) {
-    OutputFile out;
+    Outputs outputs;
     int status = kExitNormal;
     try {
-        run(args, console, out, phases);
+        run(args, console, outputs, phases);
+        outputs.commit();
     } catch (const Stop& stop) {
         errors += "STOP " + std::string(stop.what()) + "\r\n";
+        if (!stop.detail.empty()) errors += stop.detail + "\r\n";
         status = kExitStop;
     } catch (const Fatal& fatal) {
         errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
@@ -140,12 +202,9 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         errors += "trackhue: fatal error: internal error: " + std::string(error.what()) + "\r\n";
         status = kExitFatal;
     }
-    try {
-        out.close();
-    } catch (const Fatal& fatal) {
-        errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
-        status = kExitFatal;
-    }
+    // A run that did not end normally leaves the surveyor's files as they were and says where
+    // the lines it wrote are.
+    if (status != kExitNormal) errors += outputs.keep_partial();
     console.flush();
     if (!console.write_error().empty()) {
         errors += "trackhue: fatal error: cannot write the console lines to standard output: " +

@@ -260,6 +260,7 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
             }
             if (!holds_normal(status)) {
                 console.say("skipping abnormal measurement at icount", samples.sample_count);
+                ++samples.abnormal;
                 continue;
             }
         }

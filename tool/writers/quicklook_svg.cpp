@@ -227,6 +227,11 @@ void write_quicklook(const std::string& file, const QuickLook& look, Console& co
     picture.close();
 }
 
+void write_quicklook(Outputs& outputs, Outputs::Id id, const QuickLook& look, Console& console) {
+    console.say("quick-look picture: ", outputs.name(id));
+    outputs.file(id).buffer() += quicklook_svg(look);
+}
+
 std::string svg_colour(int colour_class) {
     const std::string kml = aabbggrr(static_cast<float>(colour_class - 1) / 10.0f);
     return "#" + kml.substr(6, 2) + kml.substr(4, 2) + kml.substr(2, 2);
