@@ -155,15 +155,16 @@ void Outputs::commit() {
     }
 }
 
-std::string Outputs::keep_partial() {
-    std::string lines;
+Outputs::Kept Outputs::keep_partial() {
+    Kept kept;
+    std::string& lines = kept.lines;
     for (Target& t : targets_) {
         if (t.file) {
             try {
                 t.file->close();
-            } catch (const Fatal&) {
-                // Already reported, or the run failed for a reason of its own: the lines that
-                // did reach the file are still worth keeping.
+            } catch (const Fatal& failure) {
+                // The lines that did reach the file are still worth keeping.
+                kept.failures.emplace_back(failure.what());
             }
         }
         if (t.temp.empty()) continue;
@@ -182,7 +183,7 @@ std::string Outputs::keep_partial() {
                      as_it_was + "\r\n";
         t.temp.clear();
     }
-    return lines;
+    return kept;
 }
 
 }  // namespace tool

@@ -49,8 +49,13 @@ class Outputs {
     void commit();
 
     // After a stop or an error: closes what is open and keeps each file that was written to as
-    // <name>.partial. Returns one line for the surveyor for each file kept, CR LF ended.
-    std::string keep_partial();
+    // <name>.partial. Returns one line for the surveyor for each file kept, CR LF ended, and the
+    // reason of each file that could not be written out in full.
+    struct Kept {
+        std::string lines;
+        std::vector<std::string> failures;
+    };
+    Kept keep_partial();
 
   private:
     struct Target {

@@ -183,34 +183,44 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
                const Phases& phases) {
     Outputs outputs;
     int status = kExitNormal;
+    const auto fail = [&](const std::string& reason) {
+        const std::string line = "trackhue: fatal error: " + reason + "\r\n";
+        if (errors.find(line) == std::string::npos) errors += line;
+        status = kExitFatal;
+    };
+    const auto console_failed = [&] {
+        return "cannot write the console lines to standard output: " + console.write_error();
+    };
     try {
         run(args, console, outputs, phases);
+        // The console lines belong to the run's result: the maps are put in place only once
+        // every line is out.
+        console.flush();
+        if (!console.write_error().empty()) throw Fatal(console_failed());
         outputs.commit();
     } catch (const Stop& stop) {
         errors += "STOP " + std::string(stop.what()) + "\r\n";
         if (!stop.detail.empty()) errors += stop.detail + "\r\n";
         status = kExitStop;
     } catch (const Fatal& fatal) {
-        errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
-        status = kExitFatal;
+        fail(fatal.what());
     } catch (const std::bad_alloc&) {
-        errors += "trackhue: fatal error: out of memory\r\n";
-        status = kExitFatal;
+        fail("out of memory");
     } catch (const std::exception& error) {
-        // A fault of the tool itself: still close the output, so the lines written so far
-        // reach the file, and say so rather than end without a word.
-        errors += "trackhue: fatal error: internal error: " + std::string(error.what()) + "\r\n";
-        status = kExitFatal;
+        // A fault of the tool itself: still keep the lines written so far, and say so rather
+        // than end without a word.
+        fail("internal error: " + std::string(error.what()));
     }
     // A run that did not end normally leaves the surveyor's files as they were and says where
     // the lines it wrote are.
-    if (status != kExitNormal) errors += outputs.keep_partial();
-    console.flush();
-    if (!console.write_error().empty()) {
-        errors += "trackhue: fatal error: cannot write the console lines to standard output: " +
-                  console.write_error() + "\r\n";
-        status = kExitFatal;
+    if (status != kExitNormal) {
+        const Outputs::Kept kept = outputs.keep_partial();
+        for (const std::string& failure : kept.failures)
+            fail(failure);
+        errors += kept.lines;
     }
+    console.flush();
+    if (!console.write_error().empty()) fail(console_failed());
     return status;
 }
 

@@ -186,11 +186,12 @@ std::vector<Row> rows() {
          }},
 
         // Files cut short.
-        {"log of its title line only, without a line end", files(kTrack, "TimeStamp,NO2"), 0, "",
+        {"log of its title line only, without a line end", files(kTrack, "TimeStamp,NO2"), 1,
+         "STOP nothing to draw\r\nno reading was read from c.csv\r\n",
          " total concentrations read: 0 0 NaN\r\n",
          [](const std::string& kml) {
              EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 0);
-             EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
+             EXPECT_TRUE(kml.ends_with("</Style>\r\n"));
          }},
         // The start is known, so the log is read; the point list never opened.
         {"track ends inside the header",
@@ -265,7 +266,8 @@ TEST(HostileInput, EveryRowEndsWithItsStatusAndMessage) {
         if (!row.out.empty()) {
             EXPECT_THAT(r.out, HasSubstr(row.out));
         }
-        if (row.kml) row.kml(read_file(dir / "t_NO2.kml"));
+        // A run that did not end normally leaves its lines beside the map's name.
+        if (row.kml) row.kml(read_file(dir / (r.status == 0 ? "t_NO2.kml" : "t_NO2.kml.partial")));
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(OptionsRun, TimeOffsetAcrossMidnightMovesTheDateToo) {
     write_file(dir / "d.csv", log("06/25/2015", {"00:00:31", "00:00:33", "00:00:35", "00:00:36"}));
     const auto plain = run({"s.kml", "d.csv", "NO2"});
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.err, "STOP date mismatch\r\n");
+    EXPECT_TRUE(plain.err.starts_with("STOP date mismatch\r\n")) << plain.err;
     const auto shifted = run({"s.kml", "d.csv", "NO2", "--time-offset=60"});
     ASSERT_EQ(shifted.status, 0) << shifted.err;
     EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 3, kPoints1},
@@ -256,10 +256,14 @@ TEST_F(OptionsRun, AnOptionNeverHidesAnErrorOfTheRun) {
     write_file(dir / "d.csv", "Date,Start Time,CO\n06/24/2015,10:30:01,1\n");
     const auto stop = run({"s.kml", "d.csv", "NO2", "--legend", "--svg", "--timespan"});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.err, "STOP req index not found\r\n");
-    EXPECT_EQ(output().find("Legend"), std::string::npos);
+    EXPECT_EQ(stop.err,
+              "STOP req index not found\r\ntrackhue: the lines written so far are in "
+              "s_NO2.kml.partial; s_NO2.kml was not written\r\n");
+    EXPECT_EQ(read_file(dir / "s_NO2.kml.partial").find("Legend"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));
     EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.svg"));
-    std::filesystem::remove(dir / "s_NO2.kml");
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.svg.partial"))
+        << "the picture was never begun";
     const auto fatal = run({"s.kml", "d.csv", "NO2", "x", "--legend"});
     EXPECT_EQ(fatal.status, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));

@@ -19,7 +19,8 @@ using testing_support::TempDir;
 using testing_support::ToolResult;
 using testing_support::write_file;
 
-// Runs the standard log against the given track text; the output is read back when it exists.
+// Runs the standard log against the given track text; the output is read back when it exists:
+// the map after a normal end, else the lines the run kept in survey_NO2.kml.partial.
 struct TrackRun {
     ToolResult result;
     std::string output;
@@ -28,8 +29,9 @@ struct TrackRun {
         write_file(dir / "survey.kml", track);
         write_file(dir / "data.csv", log);
         result = run_tool(dir.path(), {"survey.kml", "data.csv", "NO2"});
-        if (std::filesystem::exists(dir / "survey_NO2.kml"))
-            output = read_file(dir / "survey_NO2.kml");
+        const std::string left = result.status == 0 ? "survey_NO2.kml" : "survey_NO2.kml.partial";
+        EXPECT_FALSE(result.status != 0 && std::filesystem::exists(dir / "survey_NO2.kml"));
+        if (std::filesystem::exists(dir / left)) output = read_file(dir / left);
     }
 };
 
@@ -188,7 +190,7 @@ TEST(TrackStart, TheDateIsTheOneTheLogIsCheckedAgainst) {
         {}, {"<Placemark id=\"20150624-103000\">", "<Placemark id=\"20150625-103000\">"});
     const TrackRun run(lf(header) + lf(point_lines()) + lf(closing_lines()));
     EXPECT_EQ(run.result.status, 1);
-    EXPECT_EQ(run.result.err, "STOP date mismatch\r\n");
+    EXPECT_TRUE(starts_with(run.result.err, "STOP date mismatch\r\n")) << run.result.err;
     EXPECT_NE(run.result.out.find("\r\n date mismatch\r\n kml date: 2015 6 25\r\n conc date: 2015 "
                                   "6 24\r\n"),
               std::string::npos)

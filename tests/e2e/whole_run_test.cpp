@@ -214,12 +214,15 @@ TEST(WholeRun, DateMismatchStopsAfterTheStyles) {
                                 "Date,Time local (hh:mm:ss),NO2\n2020-01-02,10:00:01,1\n");
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "NO2"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "STOP date mismatch\r\n");
+    EXPECT_EQ(result.err,
+              "STOP date mismatch\r\ntrackhue: the lines written so far are in "
+              "track_NO2.kml.partial; track_NO2.kml was not written\r\n");
     std::vector<std::string> console = console_opening("NO2", "log.csv");
     append(console,
            {" i_error 0", " date mismatch", " kml date: 2020 1 2", " conc date: 2 2020 1"});
     EXPECT_EQ(result.out, crlf(console));
-    EXPECT_EQ(testing_support::read_file(dir / "track_NO2.kml"), crlf(output_opening()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "track_NO2.kml"));
+    EXPECT_EQ(testing_support::read_file(dir / "track_NO2.kml.partial"), crlf(output_opening()));
 }
 
 // ---- The fast phases against the literal scans ------------------------------------------------
@@ -292,16 +295,22 @@ TEST(WholeRun, FastPhasesEqualTheLiteralScansByteForByte) {
         std::string errors;
         tool::Console fast(nullptr);
         const int fast_status = tool::run_to_end(run_args, fast, errors);
-        const std::string fast_kml = testing_support::read_file(dir / "track_NO2.kml");
+        // A survey whose readings all miss the track stops with nothing to draw; its lines are
+        // then in the .partial file, and must be the same both ways too.
+        const auto map = [&](int status) {
+            return testing_support::read_file(
+                dir / (status == 0 ? "track_NO2.kml" : "track_NO2.kml.partial"));
+        };
+        const std::string fast_kml = map(fast_status);
         std::string literal_errors;
         tool::Console literal(nullptr);
         const int literal_status =
             tool::run_to_end(run_args, literal, literal_errors, reference::literal_phases());
-        EXPECT_EQ(fast_status, 0) << errors;
+        EXPECT_TRUE(fast_status == 0 || errors.starts_with("STOP nothing to draw\r\n")) << errors;
         EXPECT_EQ(fast_status, literal_status);
         EXPECT_EQ(errors, literal_errors);
         EXPECT_EQ(fast.kept(), literal.kept());
-        EXPECT_EQ(fast_kml, testing_support::read_file(dir / "track_NO2.kml"));
+        EXPECT_EQ(fast_kml, map(literal_status));
         if (fast.kept().find(" sample ") != std::string::npos) ++with_samples;
     }
     EXPECT_GE(with_samples, 6) << "the surveys should mostly draw something";
