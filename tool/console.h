@@ -35,6 +35,11 @@ class Console {
         if (file_ != nullptr && buffer_.size() > (1u << 16)) flush();
     }
 
+    // A warning for the error stream: the run goes on, but the surveyor should look. Kept
+    // until the run ends, so the STOP line, when there is one, stays the first line there.
+    void warn(const std::string& text) { warnings_ += "trackhue: warning: " + text + "\r\n"; }
+    const std::string& warnings() const { return warnings_; }
+
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }
@@ -66,6 +71,7 @@ class Console {
     std::FILE* file_;
     std::string buffer_;
     std::string write_error_;
+    std::string warnings_;
 };
 
 }  // namespace tool

@@ -221,6 +221,7 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
     }
     console.flush();
     if (!console.write_error().empty()) fail(console_failed());
+    errors += console.warnings();
     return status;
 }
 

@@ -287,11 +287,6 @@ TEST(TrackPoints, PointLinesInTheirVariousForms) {
              l[0] = "-1.225E2,3.725e1,1.25D1";
              return l;
          }},
-        {"several points on one line: only the first is taken",
-         [](std::vector<std::string> l) {
-             l[0] += " -100,40,0 -101,41,0";
-             return l;
-         }},
         {"a slash ends a number",
          [](std::vector<std::string> l) {
              l[0] = "-122.5/w,37.25/n,12.5/m";
@@ -347,6 +342,12 @@ TEST(TrackPoints, AnUnreadablePointIsFatal) {
         {"an altitude that is a word", "-122.49,37.25,high"},
         {"a number glued to letters", "-122.49W,37.25,13"},
         {"a leading slash is no value", "/,37.25,13"},
+        // Read as one point, several would shift every reading after them by seconds.
+        {"several positions on one line, as standard KML writes them",
+         "-122.49,37.25,13 -122.48,37.25,13"},
+        {"a second position after the latitude", "-122.49,37.25 -122.48,37.25"},
+        {"a latitude beyond the north pole", "-122.49,91,13"},
+        {"a latitude beyond the south pole", "-122.49,-90.5,13"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -2,6 +2,8 @@
 // styles and the instrument log written and read in between.
 #include "tool/readers/legacy_track_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "text/read_number.h"
@@ -38,6 +40,32 @@ std::int32_t slice_integer(std::string_view field, int from, int to, const Input
     return value;
 }
 
+// Whether a line holds text outside its tags, as a position written on the same line as
+// <coordinates> or </coordinates> does.
+bool text_beside_tags(std::string_view line) {
+    bool in_tag = false;
+    for (char c : line) {
+        if (c == '<')
+            in_tag = true;
+        else if (c == '>')
+            in_tag = false;
+        else if (!in_tag && c != ' ' && c != '\t')
+            return true;
+    }
+    return false;
+}
+
+// Several positions on one line, as standard KML writes them, leave blanks and more text after
+// a field's number: read as one point, every reading after it would land a second off.
+void refuse_several_positions(std::string_view field, const InputFile& track) {
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return;
+    const std::string_view value = field.substr(first, field.find_last_not_of(" \t") + 1 - first);
+    if (value.find_first_of(" \t") == std::string_view::npos) return;
+    throw Fatal(track.where() + ": several positions on one line (\"" + std::string(value) +
+                "\"): this track form takes one longitude,latitude[,altitude] a line");
+}
+
 }  // namespace
 
 TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList& field1,
@@ -69,6 +97,10 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
             }
         }
         if (holds(line, "coordinates")) {
+            if (text_beside_tags(line))
+                console.warn(track.where() +
+                             ": a position on the <coordinates> line is not read; put each "
+                             "position on a line of its own");
             out.line("</coordinates> </LineString> </Placemark>");
             break;
         }
@@ -82,12 +114,27 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
     return start;
 }
 
-void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points) {
+void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points,
+                       Console* console) {
     points.clear();
     const text::Delimiters comma(",");
     std::string_view line;
     while (track.next(line)) {
-        if (holds(line, "coordinates")) break;
+        if (holds(line, "coordinates")) {
+            if (console == nullptr) break;
+            if (text_beside_tags(line.substr(0, line.find("coordinates"))))
+                console->warn(track.where() +
+                              ": a position on the </coordinates> line is not read; put each "
+                              "position on a line of its own");
+            // The rest of the file is only looked through, for a line this form never reads.
+            while (track.next(line))
+                if (holds(line, "<LineString") || holds(line, ":LineString")) {
+                    console->warn(track.where() +
+                                  ": a second LineString is not read; only the first is mapped");
+                    break;
+                }
+            break;
+        }
         // A blank line between points carries no position: it is not a point.
         if (text::blank_or_tabs(line)) continue;
         if (points.point_count == kMaxPoints)
@@ -102,10 +149,17 @@ void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& p
                             std::string(text::trimmed(k <= field1.count ? field1.field(k) : "")) +
                             "\" is not a number");
         };
+        for (int k = 1; k <= std::min(3, field1.count); ++k)
+            refuse_several_positions(field1.field(k), track);
         value(1, "longitude", points.xlon[n]);
         value(2, "latitude", points.ylat[n]);
         // KML lets a point leave out its altitude, which then is 0.
         if (field1.count >= 3) value(3, "altitude", points.zelev[n]);
+        // No place on Earth: the smoothing and the map would be drawn around a wrong point.
+        if (std::abs(points.ylat[n]) > 90)
+            throw Fatal(track.where() + ": the latitude \"" +
+                        std::string(text::trimmed(field1.field(2))) +
+                        "\" is beyond 90 degrees north or south");
     }
 }
 
