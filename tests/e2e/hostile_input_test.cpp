@@ -101,7 +101,23 @@ struct Row {
     std::string out = {};  // a piece of the console; empty: not looked at
     std::function<void(const std::string& kml)> kml = nullptr;  // checks on the output
     std::vector<std::string> args = {"t.kml", "c.csv", "NO2"};
+    std::string prefix = "timeout 120";  // a hang ends in status 124
 };
+
+Setup link(const std::string& target, const std::string& name, bool hard = false) {
+    return [=](const fs::path& dir) {
+        if (hard)
+            fs::create_hard_link(dir / target, dir / name);
+        else
+            fs::create_symlink(target, dir / name);
+    };
+}
+
+std::vector<std::string> with_options(std::vector<std::string> options) {
+    std::vector<std::string> args = {"t.kml", "c.csv", "NO2"};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
 
 std::vector<Row> rows() {
     const std::string no_start = "t.kml: the track header gives no start date and time";
@@ -239,6 +255,116 @@ std::vector<Row> rows() {
          [](const std::string& kml) {
              EXPECT_THAT(kml, HasSubstr("\r\n*************,37.25000000,10.000\r\n"));
          }},
+        // Outputs that would write over an input or each other: refused before anything is
+        // written, the inputs as they were.
+        {"--svg names the log", files(kTrack, kLog), 2,
+         "the output c.csv is the log c.csv (the same file)", "", nullptr,
+         with_options({"--svg=c.csv"})},
+        {"--output names the track", files(kTrack, kLog), 2,
+         "the output t.kml is the track t.kml (the same file)", "", nullptr,
+         with_options({"--output=t.kml"})},
+        {"--svg names the map", files(kTrack, kLog), 2,
+         "the outputs t_NO2.kml and t_NO2.kml are the same file", "", nullptr,
+         with_options({"--svg=t_NO2.kml"})},
+        {"the map's name a symbolic link to the log",
+         with(files(kTrack, kLog), link("c.csv", "t_NO2.kml")), 2,
+         "the output t_NO2.kml is the log c.csv (the same file)"},
+        {"the map's name a hard link to the track",
+         with(files(kTrack, kLog), link("t.kml", "t_NO2.kml", true)), 2,
+         "the output t_NO2.kml is the track t.kml (the same file)"},
+        {"--output names a folder", files(kTrack, kLog), 2, "cannot write .: it is a folder", "",
+         nullptr, with_options({"--output=."})},
+
+        // Runs that would draw nothing have failed.
+        {"averaging count 0",
+         files(kTrack, kLog),
+         2,
+         "the averaging count must be 1 or more",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "0"}},
+        {"averaging count -1",
+         files(kTrack, kLog),
+         2,
+         "the averaging count must be 1 or more",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "-1"}},
+        {"averaging count -2147483648",
+         files(kTrack, kLog),
+         2,
+         "the averaging count must be 1 or more",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "-2147483648"}},
+        {"a track without points", files(survey::track({}), kLog), 2,
+         "t.kml: the track has no points"},
+        // Two hours apart: 12:30:01 to 12:30:03 against a track of four seconds from 10:30:00.
+        {"log and track hours apart",
+         files(kTrack, survey::log({"24/06/2015 12:30:1.0,5", "24/06/2015 12:30:2.0,6",
+                                    "24/06/2015 12:30:3.0,7"})),
+         1,
+         "STOP nothing to draw\r\nno reading falls within the track's time: the readings run "
+         "from 12:30:01 to 12:30:03, the track from 10:30:01 to 10:30:04"},
+        // Each reading's stretch would end before it begins.
+        {"log rows in reverse order",
+         files(kTrack, survey::log({survey::reading(3, "7"), survey::reading(2, "6"),
+                                    survey::reading(1, "5")})),
+         1,
+         "STOP nothing to draw\r\nno reading falls within the track's time: the readings run "
+         "from 10:30:01 to 10:30:03"},
+        {"every reading abnormal, \"Abnormal\" among them",
+         files(kTrack, "TimeStamp,NO2,Instrument Errors\n" + survey::reading(1, "5") +
+                           ",Abnormal\n" + survey::reading(2, "6") + ",ABNORMAL flow\n" +
+                           survey::reading(3, "7") + ",Flow error\n"),
+         1, "STOP nothing to draw\r\nevery reading of c.csv was abnormal (3 skipped)\r\n",
+         " skipping abnormal measurement at icount 1\r\n"},
+        {"a log of one reading", files(kTrack, survey::log({survey::reading(1, "5")})), 1,
+         "STOP nothing to draw\r\nonly one sample was read from c.csv"},
+
+        // A track that would be read wrongly without a word.
+        {"several positions on one line",
+         files(survey::track({kPoints[0] + " " + kPoints[1], kPoints[2], kPoints[3]}), kLog), 2,
+         "t.kml, line 4: several positions on one line (\"10 -122.50001\")"},
+        {"a latitude of 91", files(survey::track({kPoints[0], "-122.5,91,10"}), kLog), 2,
+         "t.kml, line 5: the latitude \"91\" is beyond 90 degrees north or south"},
+        // Warned of; the map stays as the legacy run drew it.
+        {"a position on the <coordinates> line",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<LineString><coordinates>" +
+                   kPoints[0] + "\n" + kPoints[1] + "\n" + kPoints[2] + "\n" + kPoints[3] +
+                   "\n</coordinates>\n",
+               kLog),
+         0, "trackhue: warning: t.kml, line 3: a position on the <coordinates> line is not read"},
+        {"a position on the </coordinates> line",
+         files(survey::short_header() + kPoints[0] + "\n" + kPoints[1] + "\n" + kPoints[2] + "\n" +
+                   kPoints[3] + "</coordinates>\n",
+               kLog),
+         0, "trackhue: warning: t.kml, line 7: a position on the </coordinates> line is not read"},
+        {"a second LineString",
+         files(kTrack + "<Placemark><LineString><coordinates>\n-122.4,37.2,0\n</coordinates>\n",
+               kLog),
+         0, "trackhue: warning: t.kml, line 9: a second LineString is not read"},
+
+        // Fifty zeros before 0.5e40: past the largest float, so infinity, never zero.
+        {"a reading with fifty leading zeros and a large exponent",
+         files(kTrack, survey::log({survey::reading(1, "5"),
+                                    survey::reading(2, std::string(50, '0') + "0.5e40"),
+                                    survey::reading(3, "7")})),
+         0, "", " total concentrations read: 3 Infinity Infinity\r\n"},
+
+        // With standard output closed, no output file may take its place.
+        {"standard output closed",
+         files(kTrack, kLog),
+         0,
+         "",
+         "",
+         [](const std::string& kml) {
+             EXPECT_THAT(kml, Not(HasSubstr("reading from input file")));
+             EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
+         },
+         {"t.kml", "c.csv", "NO2"},
+         "timeout 120 sh -c '\"$0\" \"$@\" >&-'"},
+
         {"averaging count beyond 32 bits",
          files(kTrack, kLog),
          2,
@@ -254,12 +380,20 @@ TEST(HostileInput, EveryRowEndsWithItsStatusAndMessage) {
         SCOPED_TRACE(row.what);
         TempDir dir;
         row.setup(dir.path());
-        // A hang would end in status 124.
-        const auto r = run_tool(dir.path(), row.args, "timeout 120");
+        const std::string track_before = fs::exists(dir / "t.kml") ? read_file(dir / "t.kml") : "";
+        const std::string log_before = fs::exists(dir / "c.csv") ? read_file(dir / "c.csv") : "";
+        const auto r = run_tool(dir.path(), row.args, row.prefix);
         EXPECT_EQ(r.status, row.status);
         EXPECT_THAT(r.err, HasSubstr(row.err));
-        if (row.status == 0) {
+        if (row.status == 0 && row.err.empty()) {
             EXPECT_EQ(r.err, "");
+        }
+        // Whatever happened, the inputs are as they were.
+        if (fs::is_regular_file(dir / "t.kml")) {
+            EXPECT_EQ(read_file(dir / "t.kml"), track_before);
+        }
+        if (fs::is_regular_file(dir / "c.csv")) {
+            EXPECT_EQ(read_file(dir / "c.csv"), log_before);
         }
         EXPECT_THAT(r.err, Not(HasSubstr("Sanitizer")));
         EXPECT_THAT(r.err, Not(HasSubstr("runtime error")));
