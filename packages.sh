@@ -6,7 +6,7 @@
 # cmake names the missing packages of a group when configuring fails without them.
 set -euo pipefail
 
-tool=(cmake g++ make)
+tool=(cmake g++ make libexpat1-dev)
 test=(libgtest-dev libgmock-dev libpng-dev libxml2-utils proj-bin chromium)
 ci=(clang-14 libclang-rt-14-dev clang-format-14)
 

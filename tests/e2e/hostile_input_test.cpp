@@ -37,6 +37,14 @@ const std::string kTrack = survey::track(kPoints);
 const std::string kLog = survey::log(kReadings);
 const std::string kSummary = " total concentrations read: 3 7 6\r\n";
 
+// The four points, one a line.
+std::string lf_points() {
+    std::string text;
+    for (const std::string& point : kPoints)
+        text += point + "\n";
+    return text;
+}
+
 std::string random_bytes(std::size_t n, unsigned seed) {
     std::mt19937 engine(seed);
     std::string bytes(n, '\0');
@@ -173,7 +181,8 @@ std::vector<Row> rows() {
         {"random bytes for readings", files(kTrack, "TimeStamp,NO2\n\x01" + random_bytes(4096, 13)),
          2, "c.csv, line 2: "},
 
-        // Endless lines: each is cut to 2048 characters, and what is cut away is never read.
+        // Endless lines: each is read as its first 2048 characters, and what is cut away is never
+        // read; a header line is still copied whole, so the map's XML stays whole.
         {"lines of megabytes",
          files(
              "<!-- " + megabytes + " -->\n" +
@@ -181,7 +190,7 @@ std::vector<Row> rows() {
              survey::log({kReadings[0] + "," + megabytes, kReadings[1], kReadings[2]})),
          0, "", kSummary,
          [](const std::string& kml) {
-             EXPECT_TRUE(kml.starts_with("<!-- " + std::string(2043, 'x') + "\r\n<kml>"));
+             EXPECT_TRUE(kml.starts_with("<!-- " + std::string(5 << 20, 'x') + " -->\r\n<kml>"));
          }},
         // Cut to 2048 commas, the line holds 2048 empty fields.
         {"5000 commas for a point", files(survey::track({std::string(5000, ',')}), kLog), 2,
@@ -344,6 +353,34 @@ std::vector<Row> rows() {
          files(kTrack + "<Placemark><LineString><coordinates>\n-122.4,37.2,0\n</coordinates>\n",
                kLog),
          0, "trackhue: warning: t.kml, line 9: a second LineString is not read"},
+
+        // Headers whose open elements the map's fixed closing lines would not close.
+        {"a header whose placemark holds a MultiGeometry",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<MultiGeometry><LineString>"
+               "<coordinates>\n" +
+                   lf_points() + "</coordinates>\n",
+               kLog),
+         2,
+         "t.kml, line 3: the track's coordinates stand in kml > Document > Placemark > "
+         "MultiGeometry > LineString > coordinates, not in kml > Document > Placemark > "
+         "LineString > coordinates"},
+        {"a header of kml:-prefixed tags",
+         files("<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Document>\n"
+               "<kml:Placemark id=\"20150624-103000\">\n<kml:LineString><kml:coordinates>\n" +
+                   lf_points() + "</kml:coordinates>\n",
+               kLog),
+         2, "stand in kml:kml > kml:Document > kml:Placemark > kml:LineString > kml:coordinates"},
+        {"a track in a Folder",
+         files("<kml><Document><Folder>\n<Placemark id=\"20150624-103000\">\n<LineString>"
+               "<coordinates>\n" +
+                   lf_points() + "</coordinates>\n",
+               kLog),
+         2, "stand in kml > Document > Folder > Placemark > LineString > coordinates"},
+        {"a header that is no XML",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<LineString <coordinates>\n" +
+                   lf_points() + "</coordinates>\n",
+               kLog),
+         2, "t.kml, line 3: the track header is not well-formed XML"},
 
         // Fifty zeros before 0.5e40: past the largest float, so infinity, never zero.
         {"a reading with fifty leading zeros and a large exponent",

@@ -134,8 +134,9 @@ TEST(FieldCapacity, AStartLineOf512FieldsSetsTheLastTimeAndOneMoreIsFatal) {
     // <Placemark id, the date, the empty fields between the hyphens, and the time that ends
     // the line: 510 hyphens make 512 fields, 511 make 513.
     auto start_line = [](int hyphens) {
-        return "<Placemark id=\"20150624" + std::string(static_cast<std::size_t>(hyphens), '-') +
-               "103000\">\n<coordinates>\n-122.5,37.25,10\n</coordinates>\n";
+        return "<kml><Document><Placemark id=\"20150624" +
+               std::string(static_cast<std::size_t>(hyphens), '-') +
+               "103000\">\n<LineString><coordinates>\n-122.5,37.25,10\n</coordinates>\n";
     };
     TempDir dir;
     write_file(dir / "c.csv", kTwoReadings);

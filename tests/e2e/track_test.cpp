@@ -59,9 +59,10 @@ TEST(TrackHeader, LinesAreCopiedTrimmedAndCut) {
         {"a line of blanks becomes an empty line", "        ", ""},
         {"an empty line stays empty", "", ""},
         {"a trailing tab is not a blank", "<name>run</name>\t", "<name>run</name>\t"},
-        {"a 3000-character line is cut to 2048", std::string(3000, 'x'), std::string(2048, 'x')},
-        {"cut first, then trimmed", std::string(2040, 'y') + std::string(20, ' ') + "zzz",
-         std::string(2040, 'y')},
+        // Copied whole: a line cut in the middle could leave the map's XML broken.
+        {"a 3000-character line is copied whole", std::string(3000, 'x'), std::string(3000, 'x')},
+        {"blanks inside a long line stay", std::string(2040, 'y') + std::string(20, ' ') + "zzz",
+         std::string(2040, 'y') + std::string(20, ' ') + "zzz"},
         {"exactly 2048 characters", std::string(2047, 'w') + "v", std::string(2047, 'w') + "v"},
     };
     std::vector<std::string> inputs, copied;
@@ -140,7 +141,7 @@ TEST(TrackHeader, LinesAcrossAMegabyteBoundary) {
         std::vector<std::string> copied = filler;
         if (!c.last_line.empty()) {
             body += c.last_line + "\r\n";
-            copied.push_back(c.last_line.substr(0, 2048));
+            copied.push_back(c.last_line);
         }
         const auto h = header_lines();
         body += lf(std::vector<std::string>(h.begin() + 3, h.end())) + lf(point_lines()) +
@@ -162,8 +163,8 @@ TEST(TrackStart, TakenFromThePlacemarkIdLine) {
     const Case cases[] = {
         {"the standard opening tag", {"<Placemark id=\"20150624-103000\">"}, {"103000\">"}},
         {"a later line overwrites date and time of an earlier one",
-         {"<Placemark id=\"20140101-235959\">", "<Placemark id=\"20150624-103000\">"},
-         {"235959\">", "103000\">"}},
+         {"<Placemark id=\"20140101-235959\"></Placemark>", "<Placemark id=\"20150624-103000\">"},
+         {"235959\"></Placemark>", "103000\">"}},
         {"leading blanks before the tag", {"   <Placemark id=\"20150624-103000\">"}, {"103000\">"}},
         {"lower-case words are copied, not split",
          {"<!-- placemark id=\"track-1\" -->", "<Placemark id=\"20150624-103000\">"},
@@ -186,8 +187,8 @@ TEST(TrackStart, TakenFromThePlacemarkIdLine) {
 
 TEST(TrackStart, TheDateIsTheOneTheLogIsCheckedAgainst) {
     // The second line moves the track to 25 June: the log of the 24th no longer matches.
-    const auto header = header_with(
-        {}, {"<Placemark id=\"20150624-103000\">", "<Placemark id=\"20150625-103000\">"});
+    const auto header = header_with({}, {"<Placemark id=\"20150624-103000\"></Placemark>",
+                                         "<Placemark id=\"20150625-103000\">"});
     const TrackRun run(lf(header) + lf(point_lines()) + lf(closing_lines()));
     EXPECT_EQ(run.result.status, 1);
     EXPECT_TRUE(starts_with(run.result.err, "STOP date mismatch\r\n")) << run.result.err;
@@ -199,7 +200,7 @@ TEST(TrackStart, TheDateIsTheOneTheLogIsCheckedAgainst) {
 
 TEST(TrackStart, OneLineCanOpenTheListToo) {
     const std::vector<std::string> header = {
-        "<Document>", "<Placemark id=\"20150624-103000\"><LineString><coordinates>"};
+        "<kml><Document>", "<Placemark id=\"20150624-103000\"><LineString><coordinates>"};
     const TrackRun run(lf(header) + lf(point_lines()) + lf(closing_lines()));
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_TRUE(starts_with(run.result.out,
