@@ -10,6 +10,7 @@
 
 #include "text/read_number.h"
 #include "text/trim.h"
+#include "text/utf8.h"
 #include "tool/alignment.h"
 #include "tool/errors.h"
 #include "tool/options.h"
@@ -53,6 +54,22 @@ std::string file_name(const std::string& arg, const char* what) {
         throw Fatal(std::string("the ") + what + " file name is longer than " +
                     std::to_string(kNameWidth) + " characters");
     return std::string(text::trimmed(arg));
+}
+
+// The species as the run uses it: cut to its 32 characters, trailing blanks dropped. It names
+// the map and goes into its legend and the picture, so it must be text an XML reader accepts.
+std::string species_of(const std::string& arg) {
+    const std::string species(text::trimmed(std::string_view(arg).substr(0, kSpeciesWidth)));
+    if (text::has_control(species))
+        throw Fatal(
+            "the species holds a control character (a tab, a line end, ...): give the "
+            "column title as printable text");
+    if (!text::is_utf8(species))
+        throw Fatal(
+            "the species is not UTF-8 text" +
+            std::string(arg.size() > kSpeciesWidth ? " once cut to its 32 characters" : "") +
+            ": give the column title in UTF-8");
+    return species;
 }
 
 // The input name less its last four characters (whatever they are), "_", the species, ".kml".
@@ -121,11 +138,11 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
         throw Stop(" too few command line arguments");
     }
     const std::int32_t navg = averaging_count(args);
+    const std::string species = species_of(args[2]);
     const std::string track_name = file_name(args[0], "track");
     console.say("reading from input file **", track_name, "**");
     const auto tables = std::make_unique<Tables>();
     const std::unique_ptr<TrackReader> track = open_track_reader(track_name, tables->field1);
-    const std::string species(text::trimmed(std::string_view(args[2]).substr(0, kSpeciesWidth)));
     const std::string out_name = options.output.value_or(output_name(track_name, species));
     console.say("writing to file **", out_name);
     // Every output is declared here, checked against the inputs and each other, and created
