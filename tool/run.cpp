@@ -36,6 +36,31 @@ void usage(Console& console) {
     console.say("4. (optional) inverse averaging freq for concs");
 }
 
+// What --help says of the arguments, beyond the usage lines: each input in two lines, and
+// every limit a run holds to.
+void argument_help(Console& console) {
+    for (const char* line : {
+             "usage: trackhue [options] TRACK.kml READINGS.csv SPECIES [NAVG]",
+             "TRACK.kml     the GPS track: a KML header whose <Placemark id=\"YYYYMMDD-HHMMSS\"> "
+             "gives",
+             "              the start, then one longitude,latitude[,altitude] a line, one a second",
+             "READINGS.csv  the instrument's log: comma-separated, a title line, then a reading a",
+             "              line, timed by TimeStamp or by Date and Start Time columns",
+             "SPECIES       the title of the log's column to map (printable UTF-8; 32 characters "
+             "used)",
+             "NAVG          average this many readings into one coloured stretch (1 or more; "
+             "default 1)",
+             "limits: 86400 track points, 864000 samples, 512 fields and 2048 characters a line",
+             "        (the rest of a longer line is not read), 128 characters a field, 1024 a file "
+             "name",
+             "the map: TRACK less its last four characters, _, SPECIES, .kml, or --output=FILE; a "
+             "run",
+             "that does not end normally leaves earlier files as they were and its lines in "
+             "FILE.partial",
+         })
+        console.say(line);
+}
+
 std::int32_t averaging_count(const std::vector<std::string>& args) {
     std::int32_t navg = 1;
     if (args.size() != 4) return navg;
@@ -125,6 +150,7 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
     const Options options = take_options(args);
     if (options.help) {
         usage(console);
+        argument_help(console);
         for (const std::string& line : option_help())
             console.say(line);
         return;

@@ -116,8 +116,15 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
         crlf({" trackhue needs at least 3 command line arguments", " 1. input kml file",
               " 2. input concentration csv", " 3. target species in csv file",
               " 4. (optional) inverse averaging freq for concs"})));
-    for (const char* option : {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg"})
+    for (const char* option :
+         {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg", "--output"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Every limit a run holds to is stated, and NAVG in words.
+    for (const char* said :
+         {"86400 track points", "864000 samples", "512 fields", "2048 characters",
+          "1024 a file name", "32 characters", "at most 366 days",
+          "average this many readings into one coloured stretch (1 or more", ".partial"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said;
     const auto version = run({"--version", "s.kml"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, crlf({" trackhue 1.0.0"}));
@@ -125,6 +132,10 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
 }
 
 TEST_F(OptionsRun, ABadOptionStopsTheRunBeforeAnyFileIsOpened) {
+    // 8785 hours: just past 366 days.
+    const auto far = run({"s.kml", "d.csv", "NO2", "--time-offset=8785:00:00"});
+    EXPECT_NE(far.err.find("at most 366 days (31622400 s) either way"), std::string::npos)
+        << "the error names the range";
     for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon"}) {
         const auto r = run({"s.kml", "d.csv", "NO2", bad});
         EXPECT_EQ(r.status, 2) << bad;
