@@ -113,7 +113,10 @@ void Outputs::create(Target& t, mode_t mode) {
         return;
     }
     const fs::path path = t.path;
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    // Hidden, beside its target (a rename never crosses file systems), and short enough for
+    // any name the folder can hold.
+    std::string temp =
+        (path.parent_path() / ("." + path.filename().string().substr(0, 200) + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw Fatal("cannot create " + t.name + ": " + std::strerror(errno));
     t.temp = temp;
