@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // can hold any text.
     fuzz::require(!errors.starts_with("trackhue: fatal error: internal error: "),
                   "no internal error");
-    fuzz::require((status == 0) == errors.empty(),
+    // A run that ended well may still warn of what it did not read.
+    fuzz::require(status == 0 ? errors.empty() || errors.starts_with("trackhue: warning: ")
+                              : !errors.empty() && !errors.starts_with("trackhue: warning: "),
                   "a message exactly when the run did not end well");
     if (status == 0) {
         const std::string kml = fuzz::read_file(fuzz::folder() + "/run_NO2.kml");

@@ -113,9 +113,10 @@ Read parse_real(std::string_view item, T& target) {
         } else {
             ++digits;
             if (c != '0') seen_nonzero = true;
+            // Zeros before the point say nothing of the magnitude: 000.5 is 0.5.
             if (!after_point && seen_nonzero)
                 ++int_digits;
-            else if (!seen_nonzero)
+            else if (!seen_nonzero && after_point)
                 ++zeros_after_point;
         }
         buf[len++] = c;

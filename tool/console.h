@@ -51,6 +51,11 @@ class Console {
     }
     void be_quiet() { quiet_ = true; }
 
+    // A warning for the error stream: the run goes on, but the surveyor should look. Kept
+    // until the run ends, so the STOP line, when there is one, stays the first line there.
+    void warn(const std::string& text) { warnings_ += "trackhue: warning: " + text + "\r\n"; }
+    const std::string& warnings() const { return warnings_; }
+
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }
@@ -84,6 +89,8 @@ class Console {
     std::string notes_;
     std::string write_error_;
     bool quiet_ = false;
+
+    std::string warnings_;
 };
 
 }  // namespace tool

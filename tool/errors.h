@@ -8,7 +8,8 @@
 
 namespace tool {
 
-// A stop with a message: "STOP " + message on the error stream, exit status 1.
+// A stop with a message: "STOP " + message on the error stream, exit status 1. A stop may say
+// why on the line after it (`detail`), leaving the STOP line itself as scripts know it.
 struct Stop : std::runtime_error {
     using std::runtime_error::runtime_error;
     Stop(const std::string& message, std::string diagnosis)

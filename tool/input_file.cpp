@@ -71,11 +71,14 @@ bool InputFile::next(std::string_view& line) {
                     std::to_string(line_number_) + ")");
     bool partial = false;
     carry_.clear();
+    // What a line may hold: its first 2048 characters, or all of it when whole lines are kept.
+    const std::size_t keep = keep_whole_ ? std::string::npos : kLine;
     for (;;) {
         if (pos_ == end_ && !fill()) {
             if (partial) {
                 ++line_number_;
-                line = carry_;
+                whole_ = carry_;
+                line = whole_.substr(0, kLine);
                 return true;
             }
             ended_ = true;
@@ -94,19 +97,18 @@ bool InputFile::next(std::string_view& line) {
             buffer_.get() + std::min(next_of('\n', next_lf_), next_of('\r', next_cr_));
         const auto length = static_cast<std::size_t>(eol - begin);
         if (eol == stop) {
-            if (carry_.size() < kLine)
-                carry_.append(begin, std::min(length, kLine - carry_.size()));
+            if (carry_.size() < keep) carry_.append(begin, std::min(length, keep - carry_.size()));
             partial = true;
             pos_ = end_;
             continue;
         }
         if (partial) {
-            if (carry_.size() < kLine)
-                carry_.append(begin, std::min(length, kLine - carry_.size()));
-            line = carry_;
+            if (carry_.size() < keep) carry_.append(begin, std::min(length, keep - carry_.size()));
+            whole_ = carry_;
         } else {
-            line = std::string_view(begin, std::min(length, kLine));
+            whole_ = std::string_view(begin, length);
         }
+        line = whole_.substr(0, kLine);
         skip_lf_ = *eol == '\r';
         pos_ = static_cast<std::size_t>(eol - buffer_.get()) + 1;
         ++line_number_;

@@ -23,6 +23,11 @@ class InputFile {
     // that is a fatal error, as reading on past the end of a track or log always is.
     bool next(std::string_view& line);
 
+    // With whole lines kept, whole_line() gives the last line handed out without the cut at
+    // 2048 characters, for a pass that copies lines rather than reads them.
+    void keep_whole_lines(bool keep) { keep_whole_ = keep; }
+    std::string_view whole_line() const { return whole_; }
+
     const std::string& name() const { return name_; }
     // Number of the line last handed out, from 1.
     std::int64_t line_number() const { return line_number_; }
@@ -43,6 +48,8 @@ class InputFile {
     bool ended_ = false;
     bool skip_lf_ = false;  // the last line ended in CR: an LF right after it belongs to it
     std::string carry_;     // a line that spans two reads of the file
+    bool keep_whole_ = false;
+    std::string_view whole_;
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     std::size_t next_lf_ = kUnknown;  // where the next LF and CR stand, once searched
     std::size_t next_cr_ = kUnknown;

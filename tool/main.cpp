@@ -1,4 +1,8 @@
 // trackhue: colours a survey track by the smoothed concentrations an instrument logged along it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -7,7 +11,22 @@
 #include "tool/console.h"
 #include "tool/run.h"
 
+namespace {
+
+// A descriptor 0, 1 or 2 that the caller left closed would go to the first file the run opens:
+// the console lines would then be written into the map. Each closed one is opened on /dev/null.
+void hold_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) ::close(opened);  // cannot happen: the lowest is taken
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    hold_standard_descriptors();
     // Past a file size limit a write should fail and be reported, not kill the run unheard.
     std::signal(SIGXFSZ, SIG_IGN);
     // Likewise a console piped into a reader that stops early (head, say): killed by the

@@ -116,7 +116,8 @@ Options take_options(std::vector<std::string>& args) {
             options.time_offset = parse_offset(text);
             if (!options.time_offset)
                 throw Fatal("--time-offset=" + text +
-                            ": give signed seconds (e.g. -90) or [-]HH:MM:SS (e.g. 00:01:30)");
+                            ": give signed seconds (e.g. -90) or [-]HH:MM:SS (e.g. 00:01:30), "
+                            "at most 366 days (31622400 s) either way");
         } else if (name == "--scale-max") {
             const std::string& text = needed();
             float v = 0;
@@ -175,6 +176,8 @@ Options take_options(std::vector<std::string>& args) {
         } else if (name == "--units") {
             if (!value) throw Fatal("the option --units needs a value: --units=TEXT");
             options.units = *value;
+        } else if (name == "--output") {
+            options.output = needed();
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
@@ -201,12 +204,15 @@ std::vector<std::string> option_help() {
         "--help                 this text",
         "--version              the version",
         "--time-offset=OFFSET   the instrument's clock runs ahead of the GPS clock by OFFSET,",
-        "                       signed seconds or [-]HH:MM:SS",
-        "--scale-max=VALUE      colour classes relative to VALUE instead of the run's maximum",
+        "                       signed seconds or [-]HH:MM:SS, at most 366 days either way",
+        "--scale-max=VALUE      colour classes relative to VALUE (a positive number) instead of",
+        "                       the run's maximum",
         "--legend               a folder \"Legend\" naming the range of each colour, and the",
         "                       legend as a picture the viewer shows (<map>_legend.png)",
         "--timespan             a TimeSpan on every placemark, for a viewer's time slider",
         "--svg[=FILE]           a quick-look picture (default: the KML's name with .svg)",
+        "--output=FILE          the map's name (default: the track's name less its last four",
+        "                       characters, _, the species, .kml); the other outputs go beside it",
         "--html[=FILE]          an interactive web map in one file (default: the KML's name",
         "                       with .html)",
         "--tiles=URL            a base map under the web map, e.g.",

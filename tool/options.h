@@ -38,6 +38,7 @@ struct Options {
     std::optional<DateOrder> date_order;     // order of d/m/y and m/d/y dates
     std::optional<std::string> status;       // title of the status column
     std::optional<std::string> tz;           // IANA zone of wall-clock times
+    std::optional<std::string> output;       // the map's name, instead of the one made up
 };
 
 // Takes the options out of `args`, leaving the positional arguments in order. An unknown

@@ -15,10 +15,16 @@ OutputFile::~OutputFile() {
     }
 }
 
-void OutputFile::create(const std::string& name) {
-    name_ = name;
-    file_ = std::fopen(name.c_str(), "wb");
-    if (file_ == nullptr) throw Fatal("cannot create " + name + ": " + std::strerror(errno));
+void OutputFile::create(const std::string& path, const std::string& shown) {
+    name_ = shown;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) throw Fatal("cannot create " + shown + ": " + std::strerror(errno));
+    buffer_.reserve(kFlushAt + 4096);
+}
+
+void OutputFile::adopt(std::FILE* file, const std::string& shown) {
+    name_ = shown;
+    file_ = file;
     buffer_.reserve(kFlushAt + 4096);
 }
 

@@ -15,8 +15,12 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates (or empties) the file; a fatal error when it cannot be created.
-    void create(const std::string& name);
+    // Creates (or empties) the file; a fatal error when it cannot be created. Messages name
+    // the file `shown`, the name the surveyor gave, when it is written under another.
+    void create(const std::string& name) { create(name, name); }
+    void create(const std::string& path, const std::string& shown);
+    // Takes over a file opened elsewhere (a temporary file), named `shown` in messages.
+    void adopt(std::FILE* file, const std::string& shown);
     bool is_open() const { return file_ != nullptr; }
     const std::string& name() const { return name_; }
 

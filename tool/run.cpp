@@ -1,16 +1,21 @@
 // The run driver.
 #include "tool/run.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
 
 #include "text/read_number.h"
 #include "text/trim.h"
+#include "text/utf8.h"
 #include "tool/alignment.h"
 #include "tool/errors.h"
 #include "tool/file_names.h"
 #include "tool/options.h"
+#include "tool/outputs.h"
 #include "tool/readers/log_reader.h"
 #include "tool/readers/track_reader.h"
 #include "tool/run_zone.h"
@@ -36,12 +41,39 @@ void usage(Console& console) {
     console.say("4. (optional) inverse averaging freq for concs");
 }
 
+// What --help says of the arguments, beyond the usage lines: each input in two lines, and
+// every limit a run holds to.
+void argument_help(Console& console) {
+    for (const char* line : {
+             "usage: trackhue [options] TRACK.kml READINGS.csv SPECIES [NAVG]",
+             "TRACK.kml     the GPS track: a KML header whose <Placemark id=\"YYYYMMDD-HHMMSS\"> "
+             "gives",
+             "              the start, then one longitude,latitude[,altitude] a line, one a second",
+             "READINGS.csv  the instrument's log: comma-separated, a title line, then a reading a",
+             "              line, timed by TimeStamp or by Date and Start Time columns",
+             "SPECIES       the title of the log's column to map (printable UTF-8; 32 characters "
+             "used)",
+             "NAVG          average this many readings into one coloured stretch (1 or more; "
+             "default 1)",
+             "limits: 86400 track points, 864000 samples, 512 fields and 2048 characters a line",
+             "        (the rest of a longer line is not read), 128 characters a field, 1024 a file "
+             "name",
+             "the map: TRACK less its last four characters, _, SPECIES, .kml, or --output=FILE; a "
+             "run",
+             "that does not end normally leaves earlier files as they were and its lines in "
+             "FILE.partial",
+         })
+        console.say(line);
+}
+
 std::int32_t averaging_count(const std::vector<std::string>& args) {
     std::int32_t navg = 1;
     if (args.size() != 4) return navg;
     const std::string_view text = std::string_view(args[3]).substr(0, text::kLineWidth);
     if (text::read_free_integer(text, navg) != text::Read::value)
         throw Fatal("the averaging count \"" + args[3] + "\" is not a whole number");
+    // Fewer than one reading to a stretch would draw nothing, or count backwards.
+    if (navg < 1) throw Fatal("the averaging count must be 1 or more");
     return navg;
 }
 
@@ -54,20 +86,70 @@ std::string file_name(const std::string& arg, const char* what) {
     return std::string(text::trimmed(arg));
 }
 
+// The species as the run uses it: cut to its 32 characters, trailing blanks dropped. It names
+// the map and goes into its legend and the picture, so it must be text an XML reader accepts.
+std::string species_of(const std::string& arg) {
+    const std::string species(text::trimmed(std::string_view(arg).substr(0, kSpeciesWidth)));
+    if (text::has_control(species))
+        throw Fatal(
+            "the species holds a control character (a tab, a line end, ...): give the "
+            "column title as printable text");
+    if (!text::is_utf8(species))
+        throw Fatal(
+            "the species is not UTF-8 text" +
+            std::string(arg.size() > kSpeciesWidth ? " once cut to its 32 characters" : "") +
+            ": give the column title in UTF-8");
+    return species;
+}
+
 // The input name less its last four characters (whatever they are), "_", the species, ".kml".
 std::string output_name(const std::string& track, const std::string& species) {
     const std::string stem = track.size() > 4 ? track.substr(0, track.size() - 4) : "";
     return stem + "_" + species + ".kml";
 }
 
+// The time of day `seconds` after `start`, as hh:mm:ss.
+std::string clock_after(const TrackStart& start, double seconds) {
+    if (!std::isfinite(seconds)) return "(no time)";
+    const auto day = static_cast<std::int64_t>(
+        std::floor(start.hour * 3600.0 + start.minute * 60.0 + start.second + seconds));
+    const std::int64_t s = ((day % 86400) + 86400) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(s / 3600),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    return text;
+}
+
+// Why a run drew no stretch, for the line after the stop.
+std::string nothing_drawn(const SampleSeries& samples, const TrackPoints& points,
+                          const TrackStart& clock, const std::string& log_name) {
+    if (samples.sample_count == 0 && samples.abnormal > 0)
+        return "every reading of " + log_name + " was abnormal (" +
+               std::to_string(samples.abnormal) + " skipped)";
+    if (samples.sample_count == 0) return "no reading was read from " + log_name;
+    if (samples.sample_count == 1)
+        return "only one sample was read from " + log_name +
+               ": a stretch runs from one sample to the next";
+    float first = samples.start_second[1], last = first;
+    for (std::int32_t k = 2; k <= samples.sample_count; ++k) {
+        first = std::min(first, samples.start_second[k]);
+        last = std::max(last, samples.start_second[k]);
+    }
+    return "no reading falls within the track's time: the readings run from " +
+           clock_after(clock, first) + " to " + clock_after(clock, last) + ", the track from " +
+           clock_after(clock, 1) + " to " + clock_after(clock, points.point_count) +
+           " (in the order they were read; a stretch needs a reading and the next one after it)";
+}
+
 }  // namespace
 
-void run(const std::vector<std::string>& command_line, Console& console, OutputFile& out,
+void run(const std::vector<std::string>& command_line, Console& console, Outputs& outputs,
          const Phases& phases) {
     std::vector<std::string> args = command_line;
     const Options options = take_options(args);
     if (options.help) {
         usage(console);
+        argument_help(console);
         for (const std::string& line : option_help())
             console.say(line);
         return;
@@ -82,15 +164,36 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
         throw Stop(" too few command line arguments");
     }
     const std::int32_t navg = averaging_count(args);
+    const std::string species = species_of(args[2]);
     const std::string track_name = file_name(args[0], "track");
     console.say("reading from input file **", track_name, "**");
     const auto tables = std::make_unique<Tables>();
     const RunZone zone = options.tz ? RunZone(*options.tz) : RunZone();
     const std::unique_ptr<TrackReader> track = open_track_reader(track_name, tables->field1, zone);
-    const std::string species(text::trimmed(std::string_view(args[2]).substr(0, kSpeciesWidth)));
-    const std::string out_name = output_name(track_name, species);
+    const std::string out_name = options.output.value_or(output_name(track_name, species));
     console.say("writing to file **", out_name);
-    out.create(out_name);
+    // Every output is declared here, checked against the inputs and each other, and created
+    // aside before the first line is written.
+    const Outputs::Id map = outputs.add(out_name, true);
+    std::optional<Outputs::Id> picture;
+    if (options.svg)
+        picture = outputs.add(options.svg->empty() ? derived_name(out_name, ".svg") : *options.svg);
+    std::optional<Outputs::Id> kmz;
+    if (options.kmz) {
+        kmz = outputs.add(derived_name(out_name, ".kmz"));
+        outputs.discard(map);  // only the KMZ holding it is put in place
+    }
+    std::optional<Outputs::Id> web_map;
+    if (options.html)
+        web_map =
+            outputs.add(options.html->empty() ? derived_name(out_name, ".html") : *options.html);
+    std::optional<Outputs::Id> geojson;
+    if (options.geojson)
+        geojson = outputs.add(options.geojson->empty() ? derived_name(out_name, ".geojson")
+                                                       : *options.geojson);
+    const std::string log_name(text::trimmed(args[1]));
+    outputs.prepare({{"track", track_name}, {"log", log_name}});
+    OutputFile& out = outputs.file(map);
 
     // A track of timed fixes is cropped to the readings, so for it the log's rows come first.
     std::unique_ptr<LogReader> log;
@@ -123,6 +226,8 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     log->place_samples(instrument_start, tables->start_instant, tables->samples, console);
     TrackPoints& points = tables->points;
     track->read_points(points);
+    if (points.point_count == 0)
+        throw Fatal(track_name + ": the track has no points: nothing to line the readings up with");
     phases.assign(tables->samples, points);
     log->report_fates(tables->samples, points, console);
     const double deg100m = scale_step(points, console);
@@ -136,29 +241,35 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
     const TrackClock clock{tables->start, tables->start_instant, zone};
     writers.push_back(std::make_unique<KmlMapWriter>(
         out, points, options.timespan ? &clock : nullptr,
-        options.legend ? std::optional<std::string>(species) : std::nullopt, options.kmz));
-    if (options.svg)
-        writers.push_back(std::make_unique<QuickLookWriter>(
-            options.svg->empty() ? derived_name(out_name, ".svg") : *options.svg, points, species,
-            deg100m, tables->start, console));
-    if (options.html)
+        options.legend ? std::optional<std::string>(species) : std::nullopt,
+        kmz ? std::optional<KmzTarget>({outputs.written_path(map), outputs.written_path(*kmz)})
+            : std::nullopt));
+    if (picture)
+        writers.push_back(std::make_unique<QuickLookWriter>(outputs, *picture, points, species,
+                                                            deg100m, tables->start, console));
+    if (web_map)
         writers.push_back(std::make_unique<HtmlMapWriter>(
-            options.html->empty() ? derived_name(out_name, ".html") : *options.html, points,
-            tables->start, utc_offset(tables->start, tables->start_instant), species, scale.units,
+            outputs, *web_map, points, tables->start,
+            utc_offset(tables->start, tables->start_instant), species, scale.units,
             options.tiles
                 ? std::optional<Tiles>({*options.tiles, options.tiles_attribution.value_or("")})
                 : std::nullopt,
             console));
-    if (options.geojson)
+    if (geojson)
         writers.push_back(std::make_unique<GeoJsonWriter>(
-            options.geojson->empty() ? derived_name(out_name, ".geojson") : *options.geojson,
-            points, tables->start, utc_offset(tables->start, tables->start_instant), scale.units,
-            console));
+            outputs, *geojson, points, tables->start,
+            utc_offset(tables->start, tables->start_instant), scale.units, console));
+    std::int64_t drawn = 0;
     const float maximum = phases.smooth(points, tables->samples, deg100m, scale, console,
                                         [&](const ClassifiedSample& s) {
+                                            ++drawn;
                                             for (const auto& writer : writers)
                                                 writer->sample(s);
                                         });
+    // A map without a single coloured stretch is no map of the survey.
+    if (drawn == 0)
+        throw Stop("nothing to draw",
+                   nothing_drawn(tables->samples, points, instrument_start, log_name));
     const ColourScale colours(scale, maximum);
     for (const auto& writer : writers)
         writer->finish(colours);
@@ -166,38 +277,48 @@ void run(const std::vector<std::string>& command_line, Console& console, OutputF
 
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,
                const Phases& phases) {
-    OutputFile out;
+    Outputs outputs;
     int status = kExitNormal;
+    const auto fail = [&](const std::string& reason) {
+        const std::string line = "trackhue: fatal error: " + reason + "\r\n";
+        if (errors.find(line) == std::string::npos) errors += line;
+        status = kExitFatal;
+    };
+    const auto console_failed = [&] {
+        return "cannot write the console lines to standard output: " + console.write_error();
+    };
     try {
-        run(args, console, out, phases);
+        run(args, console, outputs, phases);
+        // The console lines belong to the run's result: the maps are put in place only once
+        // every line is out.
+        console.flush();
+        if (!console.write_error().empty()) throw Fatal(console_failed());
+        outputs.commit();
     } catch (const Stop& stop) {
         errors += "STOP " + std::string(stop.what()) + "\r\n" + stop.diagnosis;
+        if (!stop.diagnosis.empty() && !stop.diagnosis.ends_with("\n")) errors += "\r\n";
         status = kExitStop;
     } catch (const Fatal& fatal) {
-        errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
-        status = kExitFatal;
+        fail(fatal.what());
     } catch (const std::bad_alloc&) {
-        errors += "trackhue: fatal error: out of memory\r\n";
-        status = kExitFatal;
+        fail("out of memory");
     } catch (const std::exception& error) {
-        // A fault of the tool itself: still close the output, so the lines written so far
-        // reach the file, and say so rather than end without a word.
-        errors += "trackhue: fatal error: internal error: " + std::string(error.what()) + "\r\n";
-        status = kExitFatal;
+        // A fault of the tool itself: still keep the lines written so far, and say so rather
+        // than end without a word.
+        fail("internal error: " + std::string(error.what()));
     }
-    try {
-        out.close();
-    } catch (const Fatal& fatal) {
-        errors += "trackhue: fatal error: " + std::string(fatal.what()) + "\r\n";
-        status = kExitFatal;
+    // A run that did not end normally leaves the surveyor's files as they were and says where
+    // the lines it wrote are.
+    if (status != kExitNormal) {
+        const Outputs::Kept kept = outputs.keep_partial();
+        for (const std::string& failure : kept.failures)
+            fail(failure);
+        errors += kept.lines;
     }
     console.flush();
     errors = console.notes() + errors;
-    if (!console.write_error().empty()) {
-        errors += "trackhue: fatal error: cannot write the console lines to standard output: " +
-                  console.write_error() + "\r\n";
-        status = kExitFatal;
-    }
+    if (!console.write_error().empty()) fail(console_failed());
+    errors += console.warnings();
     return status;
 }
 

@@ -8,7 +8,7 @@
 
 #include "tool/alignment.h"
 #include "tool/console.h"
-#include "tool/output_file.h"
+#include "tool/outputs.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
 
@@ -26,13 +26,15 @@ struct Phases {
         smooth = smooth_and_classify;
 };
 
-// Runs the tool on the command-line arguments (without the program's name). Throws Stop or
-// Fatal; the caller closes `out` whichever way the run ends.
-void run(const std::vector<std::string>& args, Console& console, OutputFile& out,
+// Runs the tool on the command-line arguments (without the program's name), declaring and
+// writing its files in `outputs`. Throws Stop or Fatal; the caller puts the outputs in place or
+// keeps them as .partial files.
+void run(const std::vector<std::string>& args, Console& console, Outputs& outputs,
          const Phases& phases = {});
 
-// Catches what ends a run, closes the output and writes the STOP line or the diagnostic to
-// `errors`. Returns the exit status: 0 normal, 1 stop, 2 fatal error.
+// Catches what ends a run, puts the outputs in place (a normal end) or keeps them as .partial
+// files, and writes the STOP line or the diagnostic, and the files kept, to `errors`. Returns
+// the exit status: 0 normal, 1 stop, 2 fatal error.
 int run_to_end(const std::vector<std::string>& args, Console& console, std::string& errors,
                const Phases& phases = {});
 

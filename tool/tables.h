@@ -86,6 +86,8 @@ struct TrackPoints {
 
 struct SampleSeries {
     std::int32_t sample_count = 0;
+    // Readings skipped for an abnormal status, so a run that draws nothing can say why.
+    std::int32_t abnormal = 0;
     // Entry 0 is unused; entry k belongs to sample k. Entries past sample_count + 1 (the sample a
     // reading was last added to) are always 0.
     ZeroedArray<float, kMaxSamples + 1> conc;          // averaged species value
@@ -97,6 +99,7 @@ struct SampleSeries {
         conc.clear(1, last);
         start_second.clear(1, last);
         sample_count = 0;
+        abnormal = 0;
     }
 };
 

@@ -67,17 +67,19 @@ TEST(Driver, ANormalRunWritesTheWholeDocument) {
 }
 
 // Readings of 5, 7 and 9: averaged three at a time they make one sample of 7, one at a time
-// three samples with a maximum of 9.
+// three samples with a maximum of 9. A single sample has no next one to end its stretch, so
+// nothing is drawn and the run stops rather than leave an empty map.
 TEST(Driver, AveragingCountFromTheFourthArgumentOnly) {
     struct Case {
         const char* why;
         std::vector<std::string> extra;
         std::string totals;
+        int status = 0;
     };
     const Case cases[] = {
         {"three arguments: navg 1", {}, " total concentrations read: 3 9 7"},
-        {"fourth argument 3", {"3"}, " total concentrations read: 1 7 7"},
-        {"only the first integer of the text", {"3 rows"}, " total concentrations read: 1 7 7"},
+        {"fourth argument 3", {"3"}, " total concentrations read: 1 7 7", 1},
+        {"only the first integer of the text", {"3 rows"}, " total concentrations read: 1 7 7", 1},
         {"five arguments: the fourth is ignored",
          {"3", "extra"},
          " total concentrations read: 3 9 7"},
@@ -91,8 +93,24 @@ TEST(Driver, AveragingCountFromTheFourthArgumentOnly) {
         std::vector<std::string> args = {"survey.kml", "data.csv", "NO2"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const auto r = run_tool(s.dir.path(), args);
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.out.find("\r\n" + c.totals + "\r\n"), std::string::npos) << r.out;
+        if (c.status == 1) {
+            EXPECT_TRUE(starts_with(r.err, "STOP nothing to draw\r\nonly one sample")) << r.err;
+        }
+    }
+}
+
+// A count below one would draw nothing (or count backwards): refused before any file is opened.
+TEST(Driver, AnAveragingCountBelowOneIsFatalBeforeAnythingElse) {
+    for (const std::string navg : {"0", "-1", "-2147483648", " -0"}) {
+        SCOPED_TRACE("navg \"" + navg + "\"");
+        Survey s;
+        const auto r = run_tool(s.dir.path(), {"survey.kml", "data.csv", "NO2", navg});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, kFatal + "the averaging count must be 1 or more\r\n");
+        EXPECT_EQ(files_in(s.dir.path()), (std::set<std::string>{"survey.kml", "data.csv"}));
     }
 }
 
@@ -174,7 +192,9 @@ TEST(Driver, AStopInTheLogLeavesHeaderAndStylesOnDisk) {
     Survey s("survey.kml", "Date,NO2\n06/24/2015,5\n");
     const auto r = run_tool(s.dir.path(), {"survey.kml", "data.csv", "NO2"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "STOP req index not found\r\n");
+    EXPECT_EQ(r.err,
+              "STOP req index not found\r\ntrackhue: the lines written so far are in "
+              "survey_NO2.kml.partial; survey_NO2.kml was not written\r\n");
     EXPECT_EQ(
         r.out,
         crlf(joined(std::vector<std::string>{" reading from input file **survey.kml**",
@@ -183,7 +203,9 @@ TEST(Driver, AStopInTheLogLeavesHeaderAndStylesOnDisk) {
                     style_console_lines(),
                     std::vector<std::string>{" reading from input file **data.csv**", " i_error 0",
                                              " req index not found tspec,date,time: 2 1 0"})));
-    EXPECT_EQ(read_file(s.dir / "survey_NO2.kml"),
+    EXPECT_EQ(files_in(s.dir.path()),
+              (std::set<std::string>{"survey.kml", "data.csv", "survey_NO2.kml.partial"}));
+    EXPECT_EQ(read_file(s.dir / "survey_NO2.kml.partial"),
               crlf(joined(header_lines(), std::vector<std::string>{kTrackClose}, style_lines())));
 }
 
@@ -193,7 +215,7 @@ TEST(Driver, AMissingLogIsFatalAfterTheStyles) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(starts_with(r.err, kFatal)) << r.err;
     EXPECT_NE(r.err.find("nolog.csv"), std::string::npos);
-    EXPECT_EQ(read_file(s.dir / "survey_NO2.kml"),
+    EXPECT_EQ(read_file(s.dir / "survey_NO2.kml.partial"),
               crlf(joined(header_lines(), std::vector<std::string>{kTrackClose}, style_lines())));
 }
 

@@ -37,6 +37,14 @@ const std::string kTrack = survey::track(kPoints);
 const std::string kLog = survey::log(kReadings);
 const std::string kSummary = " total concentrations read: 3 7 6\r\n";
 
+// The four points, one a line.
+std::string lf_points() {
+    std::string text;
+    for (const std::string& point : kPoints)
+        text += point + "\n";
+    return text;
+}
+
 std::string random_bytes(std::size_t n, unsigned seed) {
     std::mt19937 engine(seed);
     std::string bytes(n, '\0');
@@ -101,7 +109,23 @@ struct Row {
     std::string out = {};  // a piece of the console; empty: not looked at
     std::function<void(const std::string& kml)> kml = nullptr;  // checks on the output
     std::vector<std::string> args = {"t.kml", "c.csv", "NO2"};
+    std::string prefix = "timeout 120";  // a hang ends in status 124
 };
+
+Setup link(const std::string& target, const std::string& name, bool hard = false) {
+    return [=](const fs::path& dir) {
+        if (hard)
+            fs::create_hard_link(dir / target, dir / name);
+        else
+            fs::create_symlink(target, dir / name);
+    };
+}
+
+std::vector<std::string> with_options(std::vector<std::string> options) {
+    std::vector<std::string> args = {"t.kml", "c.csv", "NO2"};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
 
 std::vector<Row> rows() {
     const std::string no_start = "t.kml: the track header gives no start date and time";
@@ -157,7 +181,8 @@ std::vector<Row> rows() {
         {"random bytes for readings", files(kTrack, "TimeStamp,NO2\n\x01" + random_bytes(4096, 13)),
          2, "c.csv, line 2: "},
 
-        // Endless lines: each is cut to 2048 characters, and what is cut away is never read.
+        // Endless lines: each is read as its first 2048 characters, and what is cut away is never
+        // read; a header line is still copied whole, so the map's XML stays whole.
         {"lines of megabytes",
          files(
              "<!-- " + megabytes + " -->\n" +
@@ -165,7 +190,7 @@ std::vector<Row> rows() {
              survey::log({kReadings[0] + "," + megabytes, kReadings[1], kReadings[2]})),
          0, "", kSummary,
          [](const std::string& kml) {
-             EXPECT_TRUE(kml.starts_with("<!-- " + std::string(2043, 'x') + "\r\n<kml>"));
+             EXPECT_TRUE(kml.starts_with("<!-- " + std::string(5 << 20, 'x') + " -->\r\n<kml>"));
          }},
         // Cut to 2048 commas, the line holds 2048 empty fields.
         {"5000 commas for a point", files(survey::track({std::string(5000, ',')}), kLog), 2,
@@ -186,11 +211,12 @@ std::vector<Row> rows() {
          }},
 
         // Files cut short.
-        {"log of its title line only, without a line end", files(kTrack, "TimeStamp,NO2"), 0, "",
+        {"log of its title line only, without a line end", files(kTrack, "TimeStamp,NO2"), 1,
+         "STOP nothing to draw\r\nno reading was read from c.csv\r\n",
          " total concentrations read: 0 0 NaN\r\n",
          [](const std::string& kml) {
              EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 0);
-             EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
+             EXPECT_TRUE(kml.ends_with("</Style>\r\n"));
          }},
         // The start is known, so the log is read; the point list never opened.
         {"track ends inside the header",
@@ -238,6 +264,167 @@ std::vector<Row> rows() {
          [](const std::string& kml) {
              EXPECT_THAT(kml, HasSubstr("\r\n*************,37.25000000,10.000\r\n"));
          }},
+        // Outputs that would write over an input or each other: refused before anything is
+        // written, the inputs as they were.
+        {"--svg names the log", files(kTrack, kLog), 2,
+         "the output c.csv is the log c.csv (the same file)", "", nullptr,
+         with_options({"--svg=c.csv"})},
+        {"--output names the track", files(kTrack, kLog), 2,
+         "the output t.kml is the track t.kml (the same file)", "", nullptr,
+         with_options({"--output=t.kml"})},
+        {"--svg names the map", files(kTrack, kLog), 2,
+         "the outputs t_NO2.kml and t_NO2.kml are the same file", "", nullptr,
+         with_options({"--svg=t_NO2.kml"})},
+        {"the map's name a symbolic link to the log",
+         with(files(kTrack, kLog), link("c.csv", "t_NO2.kml")), 2,
+         "the output t_NO2.kml is the log c.csv (the same file)"},
+        {"the map's name a hard link to the track",
+         with(files(kTrack, kLog), link("t.kml", "t_NO2.kml", true)), 2,
+         "the output t_NO2.kml is the track t.kml (the same file)"},
+        {"--output names a folder", files(kTrack, kLog), 2, "cannot write .: it is a folder", "",
+         nullptr, with_options({"--output=."})},
+
+        // Runs that would draw nothing have failed.
+        {"averaging count 0",
+         files(kTrack, kLog),
+         2,
+         "the averaging count must be 1 or more",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "0"}},
+        {"averaging count -1",
+         files(kTrack, kLog),
+         2,
+         "the averaging count must be 1 or more",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "-1"}},
+        {"averaging count -2147483648",
+         files(kTrack, kLog),
+         2,
+         "the averaging count must be 1 or more",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2", "-2147483648"}},
+        {"a track without points", files(survey::track({}), kLog), 2,
+         "t.kml: the track has no points"},
+        // Two hours apart: 12:30:01 to 12:30:03 against a track of four seconds from 10:30:00.
+        {"log and track hours apart",
+         files(kTrack, survey::log({"24/06/2015 12:30:1.0,5", "24/06/2015 12:30:2.0,6",
+                                    "24/06/2015 12:30:3.0,7"})),
+         1,
+         "STOP nothing to draw\r\nno reading falls within the track's time: the readings run "
+         "from 12:30:01 to 12:30:03, the track from 10:30:01 to 10:30:04"},
+        // Each reading's stretch would end before it begins.
+        {"log rows in reverse order",
+         files(kTrack, survey::log({survey::reading(3, "7"), survey::reading(2, "6"),
+                                    survey::reading(1, "5")})),
+         1,
+         "STOP nothing to draw\r\nno reading falls within the track's time: the readings run "
+         "from 10:30:01 to 10:30:03"},
+        {"every reading abnormal, \"Abnormal\" among them",
+         files(kTrack, "TimeStamp,NO2,Instrument Errors\n" + survey::reading(1, "5") +
+                           ",Abnormal\n" + survey::reading(2, "6") + ",ABNORMAL flow\n" +
+                           survey::reading(3, "7") + ",Flow error\n"),
+         1, "STOP nothing to draw\r\nevery reading of c.csv was abnormal (3 skipped)\r\n",
+         " skipping abnormal measurement at icount 1\r\n"},
+        {"a log of one reading", files(kTrack, survey::log({survey::reading(1, "5")})), 1,
+         "STOP nothing to draw\r\nonly one sample was read from c.csv"},
+
+        // A track that would be read wrongly without a word.
+        {"several positions on one line",
+         files(survey::track({kPoints[0] + " " + kPoints[1], kPoints[2], kPoints[3]}), kLog), 2,
+         "t.kml, line 4: several positions on one line (\"10 -122.50001\")"},
+        {"a latitude of 91", files(survey::track({kPoints[0], "-122.5,91,10"}), kLog), 2,
+         "t.kml, line 5: the latitude \"91\" is beyond 90 degrees north or south"},
+        // Warned of; the map stays as the legacy run drew it.
+        {"a position on the <coordinates> line",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<LineString><coordinates>" +
+                   kPoints[0] + "\n" + kPoints[1] + "\n" + kPoints[2] + "\n" + kPoints[3] +
+                   "\n</coordinates>\n",
+               kLog),
+         0, "trackhue: warning: t.kml, line 3: a position on the <coordinates> line is not read"},
+        {"a position on the </coordinates> line",
+         files(survey::short_header() + kPoints[0] + "\n" + kPoints[1] + "\n" + kPoints[2] + "\n" +
+                   kPoints[3] + "</coordinates>\n",
+               kLog),
+         0, "trackhue: warning: t.kml, line 7: a position on the </coordinates> line is not read"},
+        {"a second LineString",
+         files(kTrack + "<Placemark><LineString><coordinates>\n-122.4,37.2,0\n</coordinates>\n",
+               kLog),
+         0, "trackhue: warning: t.kml, line 9: a second LineString is not read"},
+
+        // Headers whose open elements the map's fixed closing lines would not close.
+        {"a header whose placemark holds a MultiGeometry",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<MultiGeometry><LineString>"
+               "<coordinates>\n" +
+                   lf_points() + "</coordinates>\n",
+               kLog),
+         2,
+         "t.kml, line 3: the track's coordinates stand in kml > Document > Placemark > "
+         "MultiGeometry > LineString > coordinates, not in kml > Document > Placemark > "
+         "LineString > coordinates"},
+        {"a header of kml:-prefixed tags",
+         files("<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Document>\n"
+               "<kml:Placemark id=\"20150624-103000\">\n<kml:LineString><kml:coordinates>\n" +
+                   lf_points() + "</kml:coordinates>\n",
+               kLog),
+         2, "stand in kml:kml > kml:Document > kml:Placemark > kml:LineString > kml:coordinates"},
+        {"a track in a Folder",
+         files("<kml><Document><Folder>\n<Placemark id=\"20150624-103000\">\n<LineString>"
+               "<coordinates>\n" +
+                   lf_points() + "</coordinates>\n",
+               kLog),
+         2, "stand in kml > Document > Folder > Placemark > LineString > coordinates"},
+        {"a header that is no XML",
+         files("<kml><Document>\n<Placemark id=\"20150624-103000\">\n<LineString <coordinates>\n" +
+                   lf_points() + "</coordinates>\n",
+               kLog),
+         2, "t.kml, line 3: the track header is not well-formed XML"},
+
+        // A species goes into the map's legend and picture: refused before any file opens.
+        {"a species with a tab",
+         files(kTrack, kLog),
+         2,
+         "the species holds a control character",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO\t2"}},
+        {"a species in Latin-1",
+         files(kTrack, kLog),
+         2,
+         "the species is not UTF-8 text",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", "NO2 \xb5g"}},
+        {"a species cut inside a character",
+         files(kTrack, kLog),
+         2,
+         "the species is not UTF-8 text once cut to its 32 characters",
+         "",
+         nullptr,
+         {"t.kml", "c.csv", std::string(31, 'x') + "\xe2\x82\x82"}},
+
+        // Fifty zeros before 0.5e40: past the largest float, so infinity, never zero.
+        {"a reading with fifty leading zeros and a large exponent",
+         files(kTrack, survey::log({survey::reading(1, "5"),
+                                    survey::reading(2, std::string(50, '0') + "0.5e40"),
+                                    survey::reading(3, "7")})),
+         0, "", " total concentrations read: 3 Infinity Infinity\r\n"},
+
+        // With standard output closed, no output file may take its place.
+        {"standard output closed",
+         files(kTrack, kLog),
+         0,
+         "",
+         "",
+         [](const std::string& kml) {
+             EXPECT_THAT(kml, Not(HasSubstr("reading from input file")));
+             EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
+         },
+         {"t.kml", "c.csv", "NO2"},
+         "timeout 120 sh -c '\"$0\" \"$@\" >&-'"},
+
         {"averaging count beyond 32 bits",
          files(kTrack, kLog),
          2,
@@ -253,19 +440,28 @@ TEST(HostileInput, EveryRowEndsWithItsStatusAndMessage) {
         SCOPED_TRACE(row.what);
         TempDir dir;
         row.setup(dir.path());
-        // A hang would end in status 124.
-        const auto r = run_tool(dir.path(), row.args, "timeout 120");
+        const std::string track_before = fs::exists(dir / "t.kml") ? read_file(dir / "t.kml") : "";
+        const std::string log_before = fs::exists(dir / "c.csv") ? read_file(dir / "c.csv") : "";
+        const auto r = run_tool(dir.path(), row.args, row.prefix);
         EXPECT_EQ(r.status, row.status);
         EXPECT_THAT(r.err, HasSubstr(row.err));
-        if (row.status == 0) {
+        if (row.status == 0 && row.err.empty()) {
             EXPECT_EQ(r.err, "");
+        }
+        // Whatever happened, the inputs are as they were.
+        if (fs::is_regular_file(dir / "t.kml")) {
+            EXPECT_EQ(read_file(dir / "t.kml"), track_before);
+        }
+        if (fs::is_regular_file(dir / "c.csv")) {
+            EXPECT_EQ(read_file(dir / "c.csv"), log_before);
         }
         EXPECT_THAT(r.err, Not(HasSubstr("Sanitizer")));
         EXPECT_THAT(r.err, Not(HasSubstr("runtime error")));
         if (!row.out.empty()) {
             EXPECT_THAT(r.out, HasSubstr(row.out));
         }
-        if (row.kml) row.kml(read_file(dir / "t_NO2.kml"));
+        // A run that did not end normally leaves its lines beside the map's name.
+        if (row.kml) row.kml(read_file(dir / (r.status == 0 ? "t_NO2.kml" : "t_NO2.kml.partial")));
     }
 }
 

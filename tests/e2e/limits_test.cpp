@@ -19,6 +19,11 @@ using testing_support::run_tool;
 using testing_support::TempDir;
 using testing_support::write_file;
 
+// Two readings a second apart, values 5 and 6: the first has a stretch to draw (a run that draws
+// nothing has failed), and the log reads as "2 6 5.5".
+const std::string kTwoReadings = survey::log({survey::reading(1, "5"), survey::reading(2, "6")});
+const std::string kTwoRead = " total concentrations read: 2 6 5.5\r\n";
+
 struct Case {
     const char* what;
     std::string track;
@@ -42,7 +47,7 @@ void check(const Case& c) {
     else
         EXPECT_THAT(r.err, HasSubstr(c.err));
     EXPECT_THAT(r.out, HasSubstr(c.out));
-    const std::string kml = read_file(dir / "t_NO2.kml");
+    const std::string kml = read_file(dir / (r.status == 0 ? "t_NO2.kml" : "t_NO2.kml.partial"));
     EXPECT_EQ(kml.substr(0, survey::output_head().size()), survey::output_head());
     if (c.status == 0)
         EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
@@ -57,26 +62,26 @@ TEST(TrackCapacity, ADayOfPointsIsReadAndThePointAfterItIsFatal) {
         if (i % 10000 == 0) day_with_gaps += " \t \n";  // blank lines are no points
     }
     const Case cases[] = {
-        {"86400 points", survey::track_of(86400), survey::log({}), 0, "",
+        {"86400 points", survey::track_of(86400), kTwoReadings, 0, "",
          " total number of coordinates: 86400\r\n"},
-        {"86400 points and blank lines", day_with_gaps + "</coordinates>\n", survey::log({}), 0, "",
+        {"86400 points and blank lines", day_with_gaps + "</coordinates>\n", kTwoReadings, 0, "",
          " total number of coordinates: 86400\r\n"},
         // Three header lines, then the 86401st point on line 86404.
-        {"86401 points", survey::track_of(86401), survey::log({}), 2,
-         "trackhue: fatal error: t.kml, line 86404: more than 86400 track points",
-         " total concentrations read: 0 0 NaN\r\n"},
+        {"86401 points", survey::track_of(86401), kTwoReadings, 2,
+         "trackhue: fatal error: t.kml, line 86404: more than 86400 track points", kTwoRead},
     };
     for (const Case& c : cases)
         check(c);
 }
 
 TEST(SampleCapacity, TheTableFillsAndTheRowAfterItIsFatal) {
-    // Every reading at second 1 with the value 5: samples of one reading each.
+    // Every reading but the last at second 1 with the value 5: samples of one reading each.
+    // The last, at second 2, ends the stretch of the one before it, so the run draws a line.
     auto rows = [](int n) {
         std::string text = "TimeStamp,NO2\n";
         text.reserve(text.size() + static_cast<std::size_t>(n) * 13);
         for (int i = 0; i < n; ++i)
-            text += "10:30:01.0,5\n";
+            text += i == n - 1 ? "10:30:02.0,5\n" : "10:30:01.0,5\n";
         return text;
     };
     const Case cases[] = {
@@ -102,22 +107,24 @@ TEST(FieldCapacity, FiveHundredTwelveFieldsSplitAndOneMoreIsFatal) {
     const std::string fatal = "more than 512 fields in a line";
     const Case cases[] = {
         // TimeStamp, NO2 and 510 more titles.
-        {"title of 512 fields", survey::track_of(3), "TimeStamp,NO2" + times(",x", 510) + "\n", 0,
-         "", " i_error 0\r\n"},
+        {"title of 512 fields", survey::track_of(3),
+         "TimeStamp,NO2" + times(",x", 510) + "\n" +
+             kTwoReadings.substr(kTwoReadings.find('\n') + 1),
+         0, "", " i_error 0\r\n"},
         {"title of 513 fields", survey::track_of(3), "TimeStamp,NO2" + times(",x", 511) + "\n", 2,
          "c.csv, line 1: " + fatal, " reading from input file **c.csv**\r\n"},
         // A comma with only blanks after it ends a field but starts none: stamp, value and
         // 510 empty fields are 512.
         {"row of 512 fields", survey::track_of(3),
-         survey::log({survey::reading(1, "5") + times(",", 511)}), 0, "",
-         " total concentrations read: 1 5 5\r\n"},
+         survey::log({survey::reading(1, "5") + times(",", 511), survey::reading(2, "6")}), 0, "",
+         kTwoRead},
         {"row of 513 fields", survey::track_of(3),
          survey::log({survey::reading(1, "5") + times(",", 512)}), 2, "c.csv, line 2: " + fatal,
          " i_error 0\r\n"},
-        {"point of 512 fields", survey::track({point + times(",0", 509)}), survey::log({}), 0, "",
+        {"point of 512 fields", survey::track({point + times(",0", 509)}), kTwoReadings, 0, "",
          " total number of coordinates: 1\r\n"},
-        {"point of 513 fields", survey::track({point, point + times(",0", 510)}), survey::log({}),
-         2, "t.kml, line 5: " + fatal, " total concentrations read: 0 0 NaN\r\n"},
+        {"point of 513 fields", survey::track({point, point + times(",0", 510)}), kTwoReadings, 2,
+         "t.kml, line 5: " + fatal, kTwoRead},
     };
     for (const Case& c : cases)
         check(c);
@@ -127,11 +134,12 @@ TEST(FieldCapacity, AStartLineOf512FieldsSetsTheLastTimeAndOneMoreIsFatal) {
     // <Placemark id, the date, the empty fields between the hyphens, and the time that ends
     // the line: 510 hyphens make 512 fields, 511 make 513.
     auto start_line = [](int hyphens) {
-        return "<Placemark id=\"20150624" + std::string(static_cast<std::size_t>(hyphens), '-') +
-               "103000\">\n<coordinates>\n-122.5,37.25,10\n</coordinates>\n";
+        return "<kml><Document><Placemark id=\"20150624" +
+               std::string(static_cast<std::size_t>(hyphens), '-') +
+               "103000\">\n<LineString><coordinates>\n-122.5,37.25,10\n</coordinates>\n";
     };
     TempDir dir;
-    write_file(dir / "c.csv", survey::log({survey::reading(1, "5")}));
+    write_file(dir / "c.csv", kTwoReadings);
 
     write_file(dir / "t.kml", start_line(510));
     auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"});
@@ -140,7 +148,7 @@ TEST(FieldCapacity, AStartLineOf512FieldsSetsTheLastTimeAndOneMoreIsFatal) {
     // lies one second after the start, on the track's day.
     EXPECT_EQ(survey::count_of(r.out, " internal start time \r\n"), 509);
     EXPECT_THAT(r.out, HasSubstr(" internal start time 103000\">\r\n"));
-    EXPECT_THAT(r.out, HasSubstr(" total concentrations read: 1 5 5\r\n"));
+    EXPECT_THAT(r.out, HasSubstr(kTwoRead));
 
     write_file(dir / "t.kml", start_line(511));
     r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"});
@@ -154,20 +162,20 @@ TEST(PieceCapacity, TenPiecesSplitAndAnEleventhIsFatal) {
     const std::string eleven = ten + ":11";
     const std::string fatal = "more than 10 pieces in the date or time";
     auto dated = [](const std::string& date, const std::string& time) {
-        return "Date,Start Time,NO2\n" + date + "," + time + ",5\n";
+        return "Date,Start Time,NO2\n" + date + "," + time + ",5\n6/24/2015,10:30:02,6\n";
     };
     const Case cases[] = {
         // Ten pieces are neither of the two TimeStamp shapes: the row keeps the previous
         // row's day and time and is read as a second reading.
         {"TimeStamp of 10 pieces", survey::track_of(3),
-         survey::log({survey::reading(1, "5"), ten + ",7"}), 0, "",
-         " total concentrations read: 2 7 6\r\n"},
+         survey::log({survey::reading(1, "5"), ten + ",7", survey::reading(2, "9")}), 0, "",
+         " total concentrations read: 3 9 7\r\n"},
         {"TimeStamp of 11 pieces", survey::track_of(3),
          survey::log({survey::reading(1, "5"), eleven + ",7"}), 2,
          "c.csv, line 3: " + fatal + " \"" + eleven + "\"", " i_error 0\r\n"},
         // Month, day and year are the first three pieces; the other seven are not read.
         {"date of 10 pieces", survey::track_of(3), dated("6/24/2015/0/0/0/0/0/0/0", "10:30:01"), 0,
-         "", " total concentrations read: 1 5 5\r\n"},
+         "", kTwoRead},
         {"date of 11 pieces", survey::track_of(3), dated("6/24/2015/0/0/0/0/0/0/0/0", "10:30:01"),
          2, "c.csv, line 2: " + fatal, " i_error 0\r\n"},
         {"time of 11 pieces", survey::track_of(3), dated("6/24/2015", "10:30:01:0:0:0:0:0:0:0:0"),
@@ -187,7 +195,7 @@ TEST(NameWidths, NamesUpTo1024CharactersAreUsedAndLongerOnesRefused) {
     const std::string log = path + std::string(216, 'c') + ".csv";
     ASSERT_EQ(track.size(), 1024u);
     write_file(dir / track, survey::track_of(3));
-    write_file(dir / log, survey::log({survey::reading(1, "5")}));
+    write_file(dir / log, kTwoReadings);
     // The same files named with one character more: a doubled slash after the first folder.
     auto longer = [](const std::string& name) {
         return name.substr(0, 200) + "/" + name.substr(200);
@@ -218,9 +226,10 @@ TEST(NameWidths, NamesUpTo1024CharactersAreUsedAndLongerOnesRefused) {
         }
         EXPECT_THAT(r.out, HasSubstr(" reading from input file **" + track + "**\r\n"));
         EXPECT_THAT(r.out, HasSubstr(" writing to file **" + out_name + "\r\n"));
-        const std::string kml = read_file(dir / out_name);
+        const std::string left = out_name + (c.status == 0 ? "" : ".partial");
+        const std::string kml = read_file(dir / left);
         EXPECT_EQ(kml.ends_with(survey::kClosingLine + "\r\n"), c.status == 0);
-        std::filesystem::remove(dir / out_name);
+        std::filesystem::remove(dir / left);
     }
 }
 
@@ -229,11 +238,12 @@ TEST(NameWidths, ASpeciesIsCutTo32Characters) {
     const std::string species = "NO2_ppb_from_the_front_inlet_of_the_van";  // 39 characters
     const std::string kept = species.substr(0, 32);
     write_file(dir / "t.kml", survey::track_of(3));
-    write_file(dir / "c.csv", "TimeStamp," + kept + "\n" + survey::reading(1, "5") + "\n");
+    write_file(dir / "c.csv", "TimeStamp," + kept + "\n" + survey::reading(1, "5") + "\n" +
+                                  survey::reading(2, "6") + "\n");
     const auto r = run_tool(dir.path(), {"t.kml", "c.csv", species});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr(" writing to file **t_" + kept + ".kml\r\n"));
-    EXPECT_THAT(r.out, HasSubstr(" total concentrations read: 1 5 5\r\n"));
+    EXPECT_THAT(r.out, HasSubstr(kTwoRead));
     EXPECT_TRUE(std::filesystem::exists(dir / ("t_" + kept + ".kml")));
 }
 

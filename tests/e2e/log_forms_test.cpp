@@ -90,7 +90,9 @@ TEST(LogForms, ALegacyRunKeepsItsOutputConsoleAndErrorStream) {
     EXPECT_EQ(run.result.out.find("readings read"), std::string::npos);
     EXPECT_EQ(run.result.err, "");
     const LogRun unusable("Date,NO2\n06/24/2015,5\n");
-    EXPECT_EQ(unusable.result.err, "STOP req index not found\r\n");
+    EXPECT_EQ(unusable.result.err,
+              "STOP req index not found\r\ntrackhue: the lines written so far are in "
+              "survey_NO2.kml.partial; survey_NO2.kml was not written\r\n");
 }
 
 TEST(LogForms, AMixOfInstantsAndWallClockStopsAndSaysWhatToGive) {

@@ -120,8 +120,14 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
               " 4. (optional) inverse averaging freq for concs"})));
     for (const char* option :
          {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg", "--scale-min",
-          "--breaks", "--palette", "--units", "--quiet", "--kmz"})
+          "--breaks", "--palette", "--units", "--quiet", "--kmz", "--output"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Every limit a run holds to is stated, and NAVG in words.
+    for (const char* said :
+         {"86400 track points", "864000 samples", "512 fields", "2048 characters",
+          "1024 a file name", "32 characters", "at most 366 days",
+          "average this many readings into one coloured stretch (1 or more", ".partial"})
+        EXPECT_NE(help.out.find(said), std::string::npos) << said;
     const auto version = run({"--version", "s.kml"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, crlf({" trackhue 1.0.0"}));
@@ -129,6 +135,10 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
 }
 
 TEST_F(OptionsRun, ABadOptionStopsTheRunBeforeAnyFileIsOpened) {
+    // 8785 hours: just past 366 days.
+    const auto far = run({"s.kml", "d.csv", "NO2", "--time-offset=8785:00:00"});
+    EXPECT_NE(far.err.find("at most 366 days (31622400 s) either way"), std::string::npos)
+        << "the error names the range";
     for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon",
                             "--breaks=1,2,3", "--palette=jet"}) {
         const auto r = run({"s.kml", "d.csv", "NO2", bad});
@@ -174,7 +184,7 @@ TEST_F(OptionsRun, TimeOffsetAcrossMidnightMovesTheDateToo) {
     write_file(dir / "d.csv", log("06/25/2015", {"00:00:31", "00:00:33", "00:00:35", "00:00:36"}));
     const auto plain = run({"s.kml", "d.csv", "NO2"});
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.err, "STOP date mismatch\r\n");
+    EXPECT_TRUE(plain.err.starts_with("STOP date mismatch\r\n")) << plain.err;
     const auto shifted = run({"s.kml", "d.csv", "NO2", "--time-offset=60"});
     ASSERT_EQ(shifted.status, 0) << shifted.err;
     EXPECT_EQ(body(output()), placemarks({{1, "10.00000", "10.00000", 3, kPoints1},
@@ -325,10 +335,14 @@ TEST_F(OptionsRun, AnOptionNeverHidesAnErrorOfTheRun) {
     write_file(dir / "d.csv", "Date,Start Time,CO\n06/24/2015,10:30:01,1\n");
     const auto stop = run({"s.kml", "d.csv", "NO2", "--legend", "--svg", "--timespan"});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.err, "STOP req index not found\r\n");
-    EXPECT_EQ(output().find("Legend"), std::string::npos);
+    EXPECT_EQ(stop.err,
+              "STOP req index not found\r\ntrackhue: the lines written so far are in "
+              "s_NO2.kml.partial; s_NO2.kml was not written\r\n");
+    EXPECT_EQ(read_file(dir / "s_NO2.kml.partial").find("Legend"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));
     EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.svg"));
-    std::filesystem::remove(dir / "s_NO2.kml");
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.svg.partial"))
+        << "the picture was never begun";
     const auto fatal = run({"s.kml", "d.csv", "NO2", "x", "--legend"});
     EXPECT_EQ(fatal.status, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));

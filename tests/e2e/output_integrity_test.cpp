@@ -1,5 +1,6 @@
-// Whatever ends a run, the lines written to the output KML so far are in the file; and a run
-// whose output (or console) could not be written never ends with exit status 0. Tests run as
+// Whatever ends a run, the lines written to the output KML so far are kept (in the map at a
+// normal end, else in <map>.partial); and a run whose output (or console) could not be written
+// never ends with exit status 0. Tests run as
 // root, where a read-only folder stays writable, so the failures come from a file size limit
 // and from /dev/full behind a link named like the output.
 #include <gmock/gmock.h>
@@ -158,7 +159,8 @@ TEST(OutputIntegrity, EveryWayARunEndsLeavesTheLinesWrittenAndAFailedWriteIsFata
          "",
          [](const fs::path& dir) { fs::create_directory(dir / "t_NO2.kml"); },
          2,
-         {"trackhue: fatal error: cannot create t_NO2.kml: Is a directory\r\n"},
+         {"trackhue: fatal error: cannot write t_NO2.kml: it is a folder; give the output a file "
+          "name\r\n"},
          Case::none,
          ""},
     };
@@ -179,7 +181,10 @@ TEST(OutputIntegrity, EveryWayARunEndsLeavesTheLinesWrittenAndAFailedWriteIsFata
         EXPECT_THAT(r.out, HasSubstr(" writing to file **t_NO2.kml\r\n"));
         if (c.output == Case::none) continue;
 
-        const std::string kml = read_file(dir / "t_NO2.kml");
+        // Only a normal end puts the map in place; any other keeps its lines beside the name.
+        EXPECT_EQ(fs::exists(dir / "t_NO2.kml"), r.status == 0);
+        const std::string kml =
+            read_file(dir / (r.status == 0 ? "t_NO2.kml" : "t_NO2.kml.partial"));
         if (c.output == Case::cut_at_limit) {
             // Everything up to the limit reached the file: it is the output of the same run
             // without a limit, cut at the limit and nowhere else.
@@ -208,7 +213,9 @@ TEST(OutputIntegrity, EveryWayARunEndsLeavesTheLinesWrittenAndAFailedWriteIsFata
     }
 }
 
-TEST(OutputIntegrity, AConsoleThatCannotBeWrittenIsAFatalErrorAndTheKmlIsStillComplete) {
+// A run whose console lines were lost has not ended normally either: the map is not put in
+// place, and its lines, all of them, are in the .partial file.
+TEST(OutputIntegrity, AConsoleThatCannotBeWrittenIsAFatalErrorAndTheLinesAreKept) {
     TempDir dir;
     write_file(dir / "t.kml", survey::track_of(4));
     write_file(dir / "c.csv", kLog);
@@ -218,12 +225,13 @@ TEST(OutputIntegrity, AConsoleThatCannotBeWrittenIsAFatalErrorAndTheKmlIsStillCo
     EXPECT_EQ(r.status, 2);
     EXPECT_THAT(r.err, HasSubstr("trackhue: fatal error: cannot write the console lines to "
                                  "standard output: No space left on device\r\n"));
-    const std::string kml = read_file(dir / "t_NO2.kml");
+    EXPECT_FALSE(fs::exists(dir / "t_NO2.kml"));
+    const std::string kml = read_file(dir / "t_NO2.kml.partial");
     EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 2);
     EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
 }
 
-TEST(OutputIntegrity, AConsoleReaderThatStopsEarlyLeavesACompleteKml) {
+TEST(OutputIntegrity, AConsoleReaderThatStopsEarlyLeavesEveryLineInThePartialFile) {
     // 10000 points and a reading a second: some 180 KB of sample lines on the console, far more
     // than a pipe holds, so the tool is still writing them when the reader has gone.
     std::vector<std::string> points;
@@ -242,7 +250,8 @@ TEST(OutputIntegrity, AConsoleReaderThatStopsEarlyLeavesACompleteKml) {
     EXPECT_THAT(r.err, HasSubstr("trackhue: fatal error: cannot write the console lines to "
                                  "standard output: Broken pipe\r\n"));
     // Samples 1 to 9999 each have one second of the track; the last one has no window.
-    const std::string kml = read_file(dir / "t_NO2.kml");
+    EXPECT_FALSE(fs::exists(dir / "t_NO2.kml"));
+    const std::string kml = read_file(dir / "t_NO2.kml.partial");
     EXPECT_EQ(survey::count_of(kml, "<Placemark id=\"scan"), 9999);
     EXPECT_TRUE(kml.ends_with(survey::kClosingLine + "\r\n"));
 }

@@ -49,13 +49,14 @@ TEST(QuickLookInBrowser, EveryClassColourIsDrawnOnTheMap) {
     // Ten readings valued 0.5 to 9.5, each on two points of a straight eastward track, far
     // enough apart that each point smooths only to itself: classes 1 to 10 (maximum 9.5).
     TempDir dir;
-    std::string kml = "<kml><Document>\n<Placemark id=\"20200301-120000\">\n<coordinates>\n";
+    std::string kml =
+        "<kml><Document>\n<Placemark id=\"20200301-120000\">\n<LineString><coordinates>\n";
     for (int n = 1; n <= 22; ++n) {
         char point[64];
         std::snprintf(point, sizeof point, "%.3f,45.0,0\n", 10.0 + 0.01 * n);
         kml += point;
     }
-    kml += "</coordinates>\n</Placemark></Document></kml>\n";
+    kml += "</coordinates>\n</LineString></Placemark></Document></kml>\n";
     std::string csv = "Date,Start Time,NO2\n";
     for (int i = 0; i <= 10; ++i) {
         char row[64];

@@ -29,7 +29,7 @@ TEST(Styles, TenBlocksWrittenBeforeTheLogIsOpened) {
                                                    " internal start time 103000\">"},
                           style_console_lines(),
                           std::vector<std::string>{" reading from input file **data.csv**"})));
-    const std::string output = read_file(dir / "survey_NO2.kml");
+    const std::string output = read_file(dir / "survey_NO2.kml.partial");
     EXPECT_EQ(output,
               crlf(joined(header_lines(), std::vector<std::string>{kTrackClose}, style_lines())));
 }

@@ -24,6 +24,7 @@ using testing_support::write_file;
 struct TimedRun {
     ToolResult result;
     std::string output;
+    std::string partial;  // the lines a failed run wrote, kept beside the map's name
     TimedRun(const std::string& track_name, const std::string& track, const std::string& log,
              std::vector<std::string> options = {}) {
         TempDir dir;
@@ -34,6 +35,8 @@ struct TimedRun {
         result = run_tool(dir.path(), args);
         const std::string out_name = track_name.substr(0, track_name.size() - 4) + "_NO2.kml";
         if (std::filesystem::exists(dir / out_name)) output = read_file(dir / out_name);
+        if (std::filesystem::exists(dir / (out_name + ".partial")))
+            partial = read_file(dir / (out_name + ".partial"));
     }
 };
 
@@ -278,7 +281,9 @@ TEST(TimedTrack, FormsNoReaderTakesAreFatalErrorsNamingTheFormsThatWork) {
                       std::string::npos)
                 << c.why;
         }
-        EXPECT_EQ(!r.output.empty(), c.output_written) << c.why;
+        // A failed run never puts a map in place; the lines it began are in the .partial.
+        EXPECT_TRUE(r.output.empty()) << c.why;
+        EXPECT_EQ(!r.partial.empty(), c.output_written) << c.why;
     }
 }
 

@@ -19,7 +19,8 @@ using testing_support::TempDir;
 using testing_support::ToolResult;
 using testing_support::write_file;
 
-// Runs the standard log against the given track text; the output is read back when it exists.
+// Runs the standard log against the given track text; the output is read back when it exists:
+// the map after a normal end, else the lines the run kept in survey_NO2.kml.partial.
 struct TrackRun {
     ToolResult result;
     std::string output;
@@ -28,8 +29,9 @@ struct TrackRun {
         write_file(dir / "survey.kml", track);
         write_file(dir / "data.csv", log);
         result = run_tool(dir.path(), {"survey.kml", "data.csv", "NO2"});
-        if (std::filesystem::exists(dir / "survey_NO2.kml"))
-            output = read_file(dir / "survey_NO2.kml");
+        const std::string left = result.status == 0 ? "survey_NO2.kml" : "survey_NO2.kml.partial";
+        EXPECT_FALSE(result.status != 0 && std::filesystem::exists(dir / "survey_NO2.kml"));
+        if (std::filesystem::exists(dir / left)) output = read_file(dir / left);
     }
 };
 
@@ -57,9 +59,10 @@ TEST(TrackHeader, LinesAreCopiedTrimmedAndCut) {
         {"a line of blanks becomes an empty line", "        ", ""},
         {"an empty line stays empty", "", ""},
         {"a trailing tab is not a blank", "<name>run</name>\t", "<name>run</name>\t"},
-        {"a 3000-character line is cut to 2048", std::string(3000, 'x'), std::string(2048, 'x')},
-        {"cut first, then trimmed", std::string(2040, 'y') + std::string(20, ' ') + "zzz",
-         std::string(2040, 'y')},
+        // Copied whole: a line cut in the middle could leave the map's XML broken.
+        {"a 3000-character line is copied whole", std::string(3000, 'x'), std::string(3000, 'x')},
+        {"blanks inside a long line stay", std::string(2040, 'y') + std::string(20, ' ') + "zzz",
+         std::string(2040, 'y') + std::string(20, ' ') + "zzz"},
         {"exactly 2048 characters", std::string(2047, 'w') + "v", std::string(2047, 'w') + "v"},
     };
     std::vector<std::string> inputs, copied;
@@ -138,7 +141,7 @@ TEST(TrackHeader, LinesAcrossAMegabyteBoundary) {
         std::vector<std::string> copied = filler;
         if (!c.last_line.empty()) {
             body += c.last_line + "\r\n";
-            copied.push_back(c.last_line.substr(0, 2048));
+            copied.push_back(c.last_line);
         }
         const auto h = header_lines();
         body += lf(std::vector<std::string>(h.begin() + 3, h.end())) + lf(point_lines()) +
@@ -160,8 +163,8 @@ TEST(TrackStart, TakenFromThePlacemarkIdLine) {
     const Case cases[] = {
         {"the standard opening tag", {"<Placemark id=\"20150624-103000\">"}, {"103000\">"}},
         {"a later line overwrites date and time of an earlier one",
-         {"<Placemark id=\"20140101-235959\">", "<Placemark id=\"20150624-103000\">"},
-         {"235959\">", "103000\">"}},
+         {"<Placemark id=\"20140101-235959\"></Placemark>", "<Placemark id=\"20150624-103000\">"},
+         {"235959\"></Placemark>", "103000\">"}},
         {"leading blanks before the tag", {"   <Placemark id=\"20150624-103000\">"}, {"103000\">"}},
         {"lower-case words are copied, not split",
          {"<!-- placemark id=\"track-1\" -->", "<Placemark id=\"20150624-103000\">"},
@@ -184,11 +187,11 @@ TEST(TrackStart, TakenFromThePlacemarkIdLine) {
 
 TEST(TrackStart, TheDateIsTheOneTheLogIsCheckedAgainst) {
     // The second line moves the track to 25 June: the log of the 24th no longer matches.
-    const auto header = header_with(
-        {}, {"<Placemark id=\"20150624-103000\">", "<Placemark id=\"20150625-103000\">"});
+    const auto header = header_with({}, {"<Placemark id=\"20150624-103000\"></Placemark>",
+                                         "<Placemark id=\"20150625-103000\">"});
     const TrackRun run(lf(header) + lf(point_lines()) + lf(closing_lines()));
     EXPECT_EQ(run.result.status, 1);
-    EXPECT_EQ(run.result.err, "STOP date mismatch\r\n");
+    EXPECT_TRUE(starts_with(run.result.err, "STOP date mismatch\r\n")) << run.result.err;
     EXPECT_NE(run.result.out.find("\r\n date mismatch\r\n kml date: 2015 6 25\r\n conc date: 2015 "
                                   "6 24\r\n"),
               std::string::npos)
@@ -197,7 +200,7 @@ TEST(TrackStart, TheDateIsTheOneTheLogIsCheckedAgainst) {
 
 TEST(TrackStart, OneLineCanOpenTheListToo) {
     const std::vector<std::string> header = {
-        "<Document>", "<Placemark id=\"20150624-103000\"><LineString><coordinates>"};
+        "<kml><Document>", "<Placemark id=\"20150624-103000\"><LineString><coordinates>"};
     const TrackRun run(lf(header) + lf(point_lines()) + lf(closing_lines()));
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_TRUE(starts_with(run.result.out,
@@ -285,11 +288,6 @@ TEST(TrackPoints, PointLinesInTheirVariousForms) {
              l[0] = "-1.225E2,3.725e1,1.25D1";
              return l;
          }},
-        {"several points on one line: only the first is taken",
-         [](std::vector<std::string> l) {
-             l[0] += " -100,40,0 -101,41,0";
-             return l;
-         }},
         {"a slash ends a number",
          [](std::vector<std::string> l) {
              l[0] = "-122.5/w,37.25/n,12.5/m";
@@ -345,6 +343,12 @@ TEST(TrackPoints, AnUnreadablePointIsFatal) {
         {"an altitude that is a word", "-122.49,37.25,high"},
         {"a number glued to letters", "-122.49W,37.25,13"},
         {"a leading slash is no value", "/,37.25,13"},
+        // Read as one point, several would shift every reading after them by seconds.
+        {"several positions on one line, as standard KML writes them",
+         "-122.49,37.25,13 -122.48,37.25,13"},
+        {"a second position after the latitude", "-122.49,37.25 -122.48,37.25"},
+        {"a latitude beyond the north pole", "-122.49,91,13"},
+        {"a latitude beyond the south pole", "-122.49,-90.5,13"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -48,9 +48,9 @@ def find_program(*names):
 
 def track(points):
     """A legacy track starting 2020-03-01 12:00:00: point n is second n."""
-    lines = ["<kml><Document>", '<Placemark id="20200301-120000">', "<coordinates>"]
+    lines = ["<kml><Document>", '<Placemark id="20200301-120000">', "<LineString><coordinates>"]
     lines += ["%.5f,45.0,0" % lon for lon in points]
-    lines += ["</coordinates>", "</Placemark></Document></kml>"]
+    lines += ["</coordinates></LineString>", "</Placemark></Document></kml>"]
     return "\n".join(lines) + "\n"
 
 

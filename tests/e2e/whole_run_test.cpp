@@ -79,14 +79,14 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
         "-121.0200,38,12.5",   // 3  sample 3
         "-121.0200,38,12.5",   // 4  sample 3
         "-121.02095,38,12.5",  // 5  sample 3, just outside the box of 3 and 4
-        "-121.0300,38,12.5",   // 6  sample 5
-        "-121.0300,38,12.5",   // 7  sample 5
-        "-121.0300,38,12.5",   // 8  sample 5
-        "-121.0400,38,12.5",   // 9  sample 6
-        "-121.0400,38,12.5",   // 10 sample 6
-        "-121.0400,38,12.5",   // 11 sample 6
-        "-121.0409,38,12.5",   // 12 sample 7, sees 9 to 11
-        "-121.04185,38,12.5",  // 13 sample 7, sees nothing but itself
+        "-121.0300,38,12.5",   // 6  sample 4
+        "-121.0300,38,12.5",   // 7  sample 4
+        "-121.0300,38,12.5",   // 8  sample 4
+        "-121.0400,38,12.5",   // 9  sample 5
+        "-121.0400,38,12.5",   // 10 sample 5
+        "-121.0400,38,12.5",   // 11 sample 5
+        "-121.0409,38,12.5",   // 12 sample 6, sees 9 to 11
+        "-121.04185,38,12.5",  // 13 sample 6, sees nothing but itself
     };
     testing_support::write_file(dir / "track.kml", track_file(points));
     testing_support::write_file(dir / "log.csv",
@@ -96,26 +96,28 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
                                 "01/02/2020,10:00:03,99,Flow error\n"        // starts s3
                                 "01/02/2020,10:00:04,40 ppb,Normal\n"        // s3 from 3
                                 "01/02/2020,10:00:06,12.5ppb,Normal\n"       // starts s4
-                                "01/02/2020,10:00:05,30,Abnormal\n"          // s4 from 6
-                                "01/02/2020,10:00:05,50,normal\n"            // s5 from 5
-                                "01/02/2020,10:00:09,/,Normal\n"             // s6, 50 again
-                                "01/02/2020,10:00:12,60,Normal\n"            // s7
-                                "01/02/2020,10:00:14,70,Normal\n");          // s8: no window
+                                "01/02/2020,10:00:05,30,Abnormal\n"          // skipped
+                                "01/02/2020,10:00:05,50,normal\n"            // s4 from 6
+                                "01/02/2020,10:00:09,/,Normal\n"             // s5, 50 again
+                                "01/02/2020,10:00:12,60,Normal\n"            // s6
+                                "01/02/2020,10:00:14,70,Normal\n");          // s7: no window
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "NO2"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
 
-    // Windows: s1 [0,2) point 1; s2 [2,3) point 2; s3 [3,6) points 3-5; s4 [6,5) none;
-    // s5 [5,9) points 6-8 (5 is s3's); s6 [9,12) points 9-11; s7 [12,14) points 12-13.
+    // The "Abnormal" row is skipped like the "Flow error" one: samples 10, 20, 40, 50, 50, 60,
+    // 70, mean 300/7. Windows: s1 [0,2) point 1; s2 [2,3) point 2; s3 [3,6) points 3-5;
+    // s4 [6,9) points 6-8; s5 [9,12) points 9-11; s6 [12,14) points 12-13.
     // Point values: 1, 2 -> (10+20)/2 = 15; 3, 4 -> 40; 5 -> 40; 6-8 -> 50;
     // 9-12 -> (50+50+50+60)/4 = 52.5; 13 -> 60.
-    // Samples: s2 15; s3 40; s4 empty, skipped; s5 over points 5-8 (40+50+50+50)/4 = 47.5;
-    // s6 52.5; s7 (52.5+60)/2 = 56.25, the maximum. Classes of v/56.25: 15 -> 3 (16.875 > 15),
-    // 40 -> 8 (45 > 40), 47.5 -> 9, 52.5 -> 10 (56.25 > 52.5), 56.25 -> 10.
+    // Samples: s2 15; s3 40; s4 50; s5 52.5; s6 (52.5+60)/2 = 56.25, the maximum. Classes of
+    // v/56.25: 15 -> 3 (16.875 > 15), 40 -> 8 (45 > 40), 50 -> 9 (50.625 > 50),
+    // 52.5 -> 10 (56.25 > 52.5), 56.25 -> 10.
     std::vector<std::string> console = console_opening("NO2", "log.csv");
     append(console, {" i_error 4", " skipping abnormal measurement at icount 3",
-                     " total concentrations read: 8 70 41.25", " resetting conc_max to 0.5 ug/m3",
-                     " total number of coordinates: 13"});
+                     " skipping abnormal measurement at icount 4",
+                     " total concentrations read: 7 70 42.857143",
+                     " resetting conc_max to 0.5 ug/m3", " total number of coordinates: 13"});
     const double lons[] = {-121.0000, -121.0009, -121.0200, -121.0200, -121.02095,
                            -121.0300, -121.0300, -121.0300, -121.0400, -121.0400,
                            -121.0400, -121.0409, -121.04185};
@@ -128,8 +130,8 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
     ASSERT_LT(deg100m, 0.00094);
     append(console, {" strange jump at 2 -121.0009 38", " strange jump at 5 -121.02095 38",
                      " strange jump at 8 -121.03 38", " max smoothed concentration: 56.25",
-                     " sample 2 20 15", " sample 3 40 40", " sample 5 50 47.5", " sample 6 50 52.5",
-                     " sample 7 60 56.25"});
+                     " sample 2 20 15", " sample 3 40 40", " sample 4 50 50", " sample 5 50 52.5",
+                     " sample 6 60 56.25"});
     EXPECT_EQ(result.out, crlf(console));
 
     const std::string close = "</coordinates> </LineString> </Placemark>";
@@ -147,20 +149,19 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
                     "-121.02000000,38.00000000,12.500",
                     "-121.02095000,38.00000000,12.500",
                     close,
-                    "<Placemark id=\"scan00005\"><name>Track scan00005 50.00000 47.50000</name>",
+                    "<Placemark id=\"scan00004\"><name>Track scan00004 50.00000 50.00000</name>",
                     "<styleUrl>#color009" + style,
-                    "-121.02095000,38.00000000,12.500",
                     "-121.03000000,38.00000000,12.500",
                     "-121.03000000,38.00000000,12.500",
                     "-121.03000000,38.00000000,12.500",
                     close,
-                    "<Placemark id=\"scan00006\"><name>Track scan00006 50.00000 52.50000</name>",
+                    "<Placemark id=\"scan00005\"><name>Track scan00005 50.00000 52.50000</name>",
                     "<styleUrl>#color010" + style,
                     "-121.04000000,38.00000000,12.500",
                     "-121.04000000,38.00000000,12.500",
                     "-121.04000000,38.00000000,12.500",
                     close,
-                    "<Placemark id=\"scan00007\"><name>Track scan00007 60.00000 56.25000</name>",
+                    "<Placemark id=\"scan00006\"><name>Track scan00006 60.00000 56.25000</name>",
                     "<styleUrl>#color010" + style,
                     "-121.04090000,38.00000000,12.500",
                     "-121.04185000,38.00000000,12.500",
@@ -215,12 +216,15 @@ TEST(WholeRun, DateMismatchStopsAfterTheStyles) {
                                 "Date,Time local (hh:mm:ss),NO2\n2020-01-02,10:00:01,1\n");
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "NO2"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "STOP date mismatch\r\n");
+    EXPECT_EQ(result.err,
+              "STOP date mismatch\r\ntrackhue: the lines written so far are in "
+              "track_NO2.kml.partial; track_NO2.kml was not written\r\n");
     std::vector<std::string> console = console_opening("NO2", "log.csv");
     append(console,
            {" i_error 0", " date mismatch", " kml date: 2020 1 2", " conc date: 2 2020 1"});
     EXPECT_EQ(result.out, crlf(console));
-    EXPECT_EQ(testing_support::read_file(dir / "track_NO2.kml"), crlf(output_opening()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "track_NO2.kml"));
+    EXPECT_EQ(testing_support::read_file(dir / "track_NO2.kml.partial"), crlf(output_opening()));
 }
 
 // ---- The fast phases against the literal scans ------------------------------------------------
@@ -298,16 +302,22 @@ TEST(WholeRun, FastPhasesEqualTheLiteralScansByteForByte) {
         std::string errors;
         tool::Console fast(nullptr);
         const int fast_status = tool::run_to_end(run_args, fast, errors);
-        const std::string fast_kml = testing_support::read_file(dir / "track_NO2.kml");
+        // A survey whose readings all miss the track stops with nothing to draw; its lines are
+        // then in the .partial file, and must be the same both ways too.
+        const auto map = [&](int status) {
+            return testing_support::read_file(
+                dir / (status == 0 ? "track_NO2.kml" : "track_NO2.kml.partial"));
+        };
+        const std::string fast_kml = map(fast_status);
         std::string literal_errors;
         tool::Console literal(nullptr);
         const int literal_status =
             tool::run_to_end(run_args, literal, literal_errors, reference::literal_phases());
-        EXPECT_EQ(fast_status, 0) << errors;
+        EXPECT_TRUE(fast_status == 0 || errors.starts_with("STOP nothing to draw\r\n")) << errors;
         EXPECT_EQ(fast_status, literal_status);
         EXPECT_EQ(errors, literal_errors);
         EXPECT_EQ(fast.kept(), literal.kept());
-        EXPECT_EQ(fast_kml, testing_support::read_file(dir / "track_NO2.kml"));
+        EXPECT_EQ(fast_kml, map(literal_status));
         if (fast.kept().find(" sample ") != std::string::npos) ++with_samples;
     }
     EXPECT_GE(with_samples, 6) << "the surveys should mostly draw something";

@@ -37,6 +37,10 @@ void expect_same(double actual, double expected) {
     EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << actual;
 }
 
+// Fifty zeros, then 0.5 and a large exponent: a fuzz finding, once read as zero.
+const std::string kZeros50Half40 = std::string(50, '0') + "0.5e40";
+const std::string kZeros50Half400 = std::string(50, '0') + "0.5e400";
+
 TEST(ReadFreeReal, DoublePrecision) {
     const RealCase cases[] = {
         {"plain decimal", "-122.12345678", Read::value, -122.12345678},
@@ -58,6 +62,9 @@ TEST(ReadFreeReal, DoublePrecision) {
         {"too large and negative", "-1e400", Read::value, -kInf},
         {"too small for a double: zero", "1e-400", Read::value, 0.0},
         {"too small and negative: negative zero", "-1e-400", Read::value, -0.0},
+        // Leading zeros are no decimals: 0.5e400 overflows whatever zeros stand before it.
+        {"fifty leading zeros, too large", std::string_view(kZeros50Half400), Read::value, kInf},
+        {"zeros after the point do count", "0.000005e-320", Read::value, 0.0},
         {"item ends at a blank", "12.5 ppb", Read::value, 12.5},
         {"item ends at a tab", "12.5\tppb", Read::value, 12.5},
         {"item ends at a comma", "3,4", Read::value, 3.0},
@@ -99,6 +106,9 @@ TEST(ReadFreeReal, SinglePrecision) {
          static_cast<double>(std::numeric_limits<float>::max())},
         {"past the largest float: infinity", "1e39", Read::value, kInf},
         {"past it, negative", "-1e39", Read::value, -kInf},
+        {"fifty leading zeros before 0.5e40: still past it", std::string_view(kZeros50Half40),
+         Read::value, kInf},
+        {"leading zeros, negative", "-0000.5e40", Read::value, -kInf},
         {"a subnormal is kept, not zeroed", "1e-40", Read::value, static_cast<double>(1e-40f)},
         {"below the smallest subnormal: zero", "1e-50", Read::value, 0.0},
         {"below it, negative: negative zero", "-1e-50", Read::value, -0.0},

@@ -260,9 +260,16 @@ TEST_F(LogTest, StatusFilter) {
         bool passes;
     };
     const std::vector<Case> cases = {
-        {"Normal", true},     {"NORMAL operation", true}, {"Abnormal", true},
-        {"  normal  ", true}, {"Flow error", false},      {"", false},
+        {"Normal", true},
+        {"NORMAL operation", true},
+        {"  normal  ", true},
+        {"Flow error", false},
+        {"", false},
         {"Norm al", false},
+        // "abnormal" holds "normal" but means the opposite, in any case and wherever it stands.
+        {"Abnormal", false},
+        {"ABNORMAL flow", false},
+        {"normal after abnormal", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("status \"" + c.status + "\"");

@@ -159,12 +159,17 @@ class LogRows {
     const text::Delimiters date_marks_{"/-:_"};
 };
 
-// Whether a lowered status text holds "normal": a status is a word or two, too short for a
-// library search to pay off.
+// Whether a lowered status text says normal: it holds "normal" but not "abnormal", which
+// holds the word too and means the opposite. A status is a word or two, too short for a library
+// search to pay off.
 bool holds_normal(std::string_view status) {
-    for (std::size_t i = 0; i + 6 <= status.size(); ++i)
-        if (status[i] == 'n' && status.compare(i, 6, "normal") == 0) return true;
-    return false;
+    bool normal = false;
+    for (std::size_t i = 0; i + 6 <= status.size(); ++i) {
+        if (status[i] != 'n' || status.compare(i, 6, "normal") != 0) continue;
+        if (i >= 2 && status.compare(i - 2, 2, "ab") == 0) return false;
+        normal = true;
+    }
+    return normal;
 }
 
 // Seconds from the track's start time of day, in wrapping 32-bit arithmetic so that absurd
@@ -336,6 +341,7 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
             if (!holds_normal(status)) {
                 console.say("skipping abnormal measurement at icount", samples.sample_count);
                 ++counts.abnormal;
+                ++samples.abnormal;
                 continue;
             }
         }

@@ -2,11 +2,15 @@
 // styles and the instrument log written and read in between.
 #include "tool/readers/legacy_track_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "text/read_number.h"
 #include "text/trim.h"
 #include "tool/errors.h"
+#include "tool/readers/header_elements.h"
 
 namespace tool {
 namespace {
@@ -38,6 +42,52 @@ std::int32_t slice_integer(std::string_view field, int from, int to, const Input
     return value;
 }
 
+// Whether a line holds text outside its tags, as a position written on the same line as
+// <coordinates> or </coordinates> does.
+bool text_beside_tags(std::string_view line) {
+    bool in_tag = false;
+    for (char c : line) {
+        if (c == '<')
+            in_tag = true;
+        else if (c == '>')
+            in_tag = false;
+        else if (!in_tag && c != ' ' && c != '\t')
+            return true;
+    }
+    return false;
+}
+
+// Several positions on one line, as standard KML writes them, leave blanks and more text after
+// a field's number: read as one point, every reading after it would land a second off.
+void refuse_several_positions(std::string_view field, const InputFile& track) {
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return;
+    const std::string_view value = field.substr(first, field.find_last_not_of(" \t") + 1 - first);
+    if (value.find_first_of(" \t") == std::string_view::npos) return;
+    throw Fatal(track.where() + ": several positions on one line (\"" + std::string(value) +
+                "\"): this track form takes one longitude,latitude[,altitude] a line");
+}
+
+// The map closes the track's list with the fixed line "</coordinates> </LineString>
+// </Placemark>" and ends with "</Document> </kml>": only a header that leaves exactly these
+// open, unprefixed, makes a well-formed map.
+void check_open_elements(const HeaderElements& elements, const std::string& where) {
+    if (!elements.error().empty())
+        throw Fatal(where + ": the track header is not well-formed XML (" + elements.error() +
+                    "), so no map written from it would be");
+    static const std::vector<std::string> kChain = {"kml", "Document", "Placemark", "LineString",
+                                                    "coordinates"};
+    if (elements.open() == kChain) return;
+    std::string found;
+    for (const std::string& name : elements.open())
+        found += (found.empty() ? "" : " > ") + name;
+    throw Fatal(where + ": the track's coordinates stand in " +
+                (found.empty() ? std::string("no element") : found) +
+                ", not in kml > Document > Placemark > LineString > coordinates, so the map's "
+                "closing lines would not match; read such a track with the GPX or time-stamped "
+                "KML reader");
+}
+
 }  // namespace
 
 TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList& field1,
@@ -45,9 +95,16 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
     TrackStart start;
     bool has_date = false;
     bool has_time = false;
+    // Header lines are copied whole: a cut line would leave the map's XML broken. The start is
+    // still read from the first 2048 characters, as every line is.
+    track.keep_whole_lines(true);
+    HeaderElements elements;
+    std::string coordinates_at;  // where the list opens, once found
     std::string_view line;
     while (track.next(line)) {
-        out.line(text::trimmed(line));
+        const std::string_view copied = text::trimmed(track.whole_line());
+        out.line(copied);
+        elements.line(copied);
         if (holds(line, "Placemark id")) {
             split_line(line, text::Delimiters("-="), field1, track);
             // Every field after a hyphen carries a time, every field after an equals sign a
@@ -69,25 +126,47 @@ TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList&
             }
         }
         if (holds(line, "coordinates")) {
+            if (text_beside_tags(line))
+                console.warn(track.where() +
+                             ": a position on the <coordinates> line is not read; put each "
+                             "position on a line of its own");
             out.line("</coordinates> </LineString> </Placemark>");
+            coordinates_at = track.where();
             break;
         }
     }
+    track.keep_whole_lines(false);
     // Without a start there is nothing to line the readings up with: every reading would be
     // compared with a date and time the track never gave.
     if (!has_date || !has_time)
         throw Fatal(track.name() + ": the track header gives no start " +
                     (has_date ? "time" : (has_time ? "date" : "date and time")) +
                     " (a line holding <Placemark id=\"YYYYMMDD-HHMMSS\"> is needed)");
+    if (!coordinates_at.empty()) check_open_elements(elements, coordinates_at);
     return start;
 }
 
-void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points) {
+void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points,
+                       Console* console) {
     points.clear();
     const text::Delimiters comma(",");
     std::string_view line;
     while (track.next(line)) {
-        if (holds(line, "coordinates")) break;
+        if (holds(line, "coordinates")) {
+            if (console == nullptr) break;
+            if (text_beside_tags(line.substr(0, line.find("coordinates"))))
+                console->warn(track.where() +
+                              ": a position on the </coordinates> line is not read; put each "
+                              "position on a line of its own");
+            // The rest of the file is only looked through, for a line this form never reads.
+            while (track.next(line))
+                if (holds(line, "<LineString") || holds(line, ":LineString")) {
+                    console->warn(track.where() +
+                                  ": a second LineString is not read; only the first is mapped");
+                    break;
+                }
+            break;
+        }
         // A blank line between points carries no position: it is not a point.
         if (text::blank_or_tabs(line)) continue;
         if (points.point_count == kMaxPoints)
@@ -102,10 +181,17 @@ void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& p
                             std::string(text::trimmed(k <= field1.count ? field1.field(k) : "")) +
                             "\" is not a number");
         };
+        for (int k = 1; k <= std::min(3, field1.count); ++k)
+            refuse_several_positions(field1.field(k), track);
         value(1, "longitude", points.xlon[n]);
         value(2, "latitude", points.ylat[n]);
         // KML lets a point leave out its altitude, which then is 0.
         if (field1.count >= 3) value(3, "altitude", points.zelev[n]);
+        // No place on Earth: the smoothing and the map would be drawn around a wrong point.
+        if (std::abs(points.ylat[n]) > 90)
+            throw Fatal(track.where() + ": the latitude \"" +
+                        std::string(text::trimmed(field1.field(2))) +
+                        "\" is beyond 90 degrees north or south");
     }
 }
 

@@ -19,8 +19,11 @@ namespace tool {
 TrackStart read_track_header(InputFile& track, OutputFile& out, text::FieldList& field1,
                              Console& console);
 
-// Reads points up to the line holding "coordinates" (or the end of the file).
-void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points);
+// Reads points up to the line holding "coordinates" (or the end of the file). Positions this
+// form cannot take are warned of on `console` (when given): one on the closing line, a second
+// LineString after it.
+void read_track_points(InputFile& track, text::FieldList& field1, TrackPoints& points,
+                       Console* console = nullptr);
 
 // The two passes over one open file, with the styles and the log written and read in between.
 class LegacyTrackReader : public TrackReader {
@@ -28,12 +31,16 @@ class LegacyTrackReader : public TrackReader {
     LegacyTrackReader(const std::string& name, text::FieldList& field1)
         : track_(name), field1_(field1) {}
     TrackStart read_header(OutputFile& out, Console& console) override {
+        console_ = &console;
         return read_track_header(track_, out, field1_, console);
     }
-    void read_points(TrackPoints& points) override { read_track_points(track_, field1_, points); }
+    void read_points(TrackPoints& points) override {
+        read_track_points(track_, field1_, points, console_);
+    }
     bool legacy_form() const override { return true; }
 
   private:
+    Console* console_ = nullptr;
     InputFile track_;
     text::FieldList& field1_;
 };

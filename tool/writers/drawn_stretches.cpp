@@ -51,11 +51,8 @@ std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_
 }
 
 void RouteWriter::finish(const ColourScale& scale) {
-    console_.say(what_, ": ", file_);
-    OutputFile file;
-    file.create(file_);
-    file.buffer() += text({points_, samples_, start_, utc_offset_, units_, scale});
-    file.close();
+    console_.say(what_, ": ", outputs_.name(id_));
+    outputs_.file(id_).buffer() += text({points_, samples_, start_, utc_offset_, units_, scale});
 }
 
 }  // namespace tool

@@ -11,6 +11,7 @@
 
 #include "tool/colour_scale.h"
 #include "tool/console.h"
+#include "tool/outputs.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
 #include "tool/writers/sample_writer.h"
@@ -55,11 +56,12 @@ struct SurveyRoute {
 // console line naming it ("<what>: <file>").
 class RouteWriter : public SampleWriter {
   public:
-    RouteWriter(std::string what, std::string file, const TrackPoints& points,
+    RouteWriter(std::string what, Outputs& outputs, Outputs::Id id, const TrackPoints& points,
                 const TrackStart& start, std::int32_t utc_offset, std::string units,
                 Console& console)
         : what_(std::move(what)),
-          file_(std::move(file)),
+          outputs_(outputs),
+          id_(id),
           points_(points),
           start_(start),
           utc_offset_(utc_offset),
@@ -74,7 +76,8 @@ class RouteWriter : public SampleWriter {
 
   private:
     std::string what_;
-    std::string file_;
+    Outputs& outputs_;
+    Outputs::Id id_;
     const TrackPoints& points_;
     const TrackStart& start_;
     std::int32_t utc_offset_;

@@ -21,9 +21,10 @@ std::string geojson_text(const SurveyRoute& route);
 // Writes the GeoJSON to `file` once the scale is known.
 class GeoJsonWriter : public RouteWriter {
   public:
-    GeoJsonWriter(std::string file, const TrackPoints& points, const TrackStart& start,
-                  std::int32_t utc_offset, std::string units, Console& console)
-        : RouteWriter("GeoJSON", std::move(file), points, start, utc_offset, std::move(units),
+    GeoJsonWriter(Outputs& outputs, Outputs::Id id, const TrackPoints& points,
+                  const TrackStart& start, std::int32_t utc_offset, std::string units,
+                  Console& console)
+        : RouteWriter("GeoJSON", outputs, id, points, start, utc_offset, std::move(units),
                       console) {}
 
   protected:

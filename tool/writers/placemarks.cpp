@@ -73,8 +73,7 @@ void KmlMapWriter::finish(const ColourScale& scale) {
     }
     out_.close();
     const std::string png = legend_ ? legend_png(*legend_, scale) : "";
-    pack_kmz(derived_name(out_.name(), ".kmz"), out_.name(), legend_ ? base_name(image) : "", png);
-    std::remove(out_.name().c_str());
+    pack_kmz(kmz_->kmz_path, kmz_->kml_path, legend_ ? base_name(image) : "", png);
 }
 
 }  // namespace tool

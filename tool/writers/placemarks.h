@@ -22,10 +22,18 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
 // the legend folder and the overlay of the legend picture, written beside the map as
 // <map>_legend.png, then the document's closing line. With `kmz` the map and its picture are
 // packed into <map>.kmz instead, and the map's own file is removed.
+// Where a KMZ run's files are written until the run ends: the KML it packs and the KMZ itself.
+struct KmzTarget {
+    std::string kml_path;
+    std::string kmz_path;
+};
+
 class KmlMapWriter : public SampleWriter {
   public:
+    // With `kmz`, the map is packed into a KMZ when it is complete.
     KmlMapWriter(OutputFile& out, const TrackPoints& points, const TrackClock* timespan,
-                 std::optional<std::string> legend_species, bool kmz = false)
+                 std::optional<std::string> legend_species,
+                 std::optional<KmzTarget> kmz = std::nullopt)
         : out_(out),
           points_(points),
           timespan_(timespan),
@@ -41,7 +49,7 @@ class KmlMapWriter : public SampleWriter {
     const TrackPoints& points_;
     const TrackClock* timespan_;
     std::optional<std::string> legend_;
-    bool kmz_;
+    std::optional<KmzTarget> kmz_;
 };
 
 }  // namespace tool

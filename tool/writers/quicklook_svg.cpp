@@ -264,6 +264,11 @@ void write_quicklook(const std::string& file, const QuickLook& look, Console& co
     picture.close();
 }
 
+void write_quicklook(Outputs& outputs, Outputs::Id id, const QuickLook& look, Console& console) {
+    console.say("quick-look picture: ", outputs.name(id));
+    outputs.file(id).buffer() += quicklook_svg(look);
+}
+
 std::string quicklook_svg(const QuickLook& look) {
     const Frame f = map_frame(look.points);
     const double total_width = kMargin * 3 + kMapWidth + kLegendWidth;

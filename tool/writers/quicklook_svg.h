@@ -9,6 +9,7 @@
 
 #include "tool/colour_scale.h"
 #include "tool/console.h"
+#include "tool/outputs.h"
 #include "tool/smoothing.h"
 #include "tool/tables.h"
 #include "tool/writers/sample_writer.h"
@@ -30,13 +31,16 @@ std::string quicklook_svg(const QuickLook& look);
 
 // Writes the picture to `file`, with a console line naming it.
 void write_quicklook(const std::string& file, const QuickLook& look, Console& console);
+// Writes the picture to the run's output `id`.
+void write_quicklook(Outputs& outputs, Outputs::Id id, const QuickLook& look, Console& console);
 
 // Gathers the drawn samples and writes the picture once the scale is known.
 class QuickLookWriter : public SampleWriter {
   public:
-    QuickLookWriter(std::string file, const TrackPoints& points, std::string species,
-                    double deg100m, const TrackStart& start, Console& console)
-        : file_(std::move(file)),
+    QuickLookWriter(Outputs& outputs, Outputs::Id id, const TrackPoints& points,
+                    std::string species, double deg100m, const TrackStart& start, Console& console)
+        : outputs_(outputs),
+          id_(id),
           points_(points),
           species_(std::move(species)),
           deg100m_(deg100m),
@@ -44,11 +48,13 @@ class QuickLookWriter : public SampleWriter {
           console_(console) {}
     void sample(const ClassifiedSample& s) override { drawn_.push_back(s); }
     void finish(const ColourScale& scale) override {
-        write_quicklook(file_, {points_, drawn_, species_, scale, deg100m_, start_}, console_);
+        write_quicklook(outputs_, id_, {points_, drawn_, species_, scale, deg100m_, start_},
+                        console_);
     }
 
   private:
-    std::string file_;
+    Outputs& outputs_;
+    Outputs::Id id_;
     const TrackPoints& points_;
     std::string species_;
     double deg100m_;

@@ -25,11 +25,10 @@ std::string web_map_html(const SurveyRoute& route, const std::string& species,
 // Writes the page to `file` once the scale is known.
 class HtmlMapWriter : public RouteWriter {
   public:
-    HtmlMapWriter(std::string file, const TrackPoints& points, const TrackStart& start,
-                  std::int32_t utc_offset, std::string species, std::string units,
-                  std::optional<Tiles> tiles, Console& console)
-        : RouteWriter("web map", std::move(file), points, start, utc_offset, std::move(units),
-                      console),
+    HtmlMapWriter(Outputs& outputs, Outputs::Id id, const TrackPoints& points,
+                  const TrackStart& start, std::int32_t utc_offset, std::string species,
+                  std::string units, std::optional<Tiles> tiles, Console& console)
+        : RouteWriter("web map", outputs, id, points, start, utc_offset, std::move(units), console),
           species_(std::move(species)),
           tiles_(std::move(tiles)) {}
 

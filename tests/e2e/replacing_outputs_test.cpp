@@ -1,0 +1,270 @@
+// A surveyor's earlier map and the run's inputs are never lost: outputs are put in place only
+// when the run ends normally, a run that ends any other way keeps its lines in <name>.partial,
+// and an output that would write over an input or another output is refused before anything
+// is written. Tests run as root, so write failures come from a file size limit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "survey.h"
+#include "tool_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// Readings 5, 6, 7 a second apart on four points: two stretches drawn.
+const std::string kLog =
+    survey::log({survey::reading(1, "5"), survey::reading(2, "6"), survey::reading(3, "7")});
+const std::string kTrack = survey::track_of(4);
+// Not a map at all, so any change to it shows.
+const std::string kEarlierMap = "an earlier map of this survey\nkept byte for byte\n";
+
+// The lines every run writes before it reads the log: the copied header, the closed track
+// placemark and the ten styles.
+std::string through_styles() {
+    return survey::crlf(survey::output_opening(survey::kShortHeader));
+}
+
+std::set<std::string> files_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The map a normal run of kTrack and kLog writes, from a folder of its own.
+std::string normal_map() {
+    TempDir dir;
+    write_file(dir / "t.kml", kTrack);
+    write_file(dir / "c.csv", kLog);
+    EXPECT_EQ(run_tool(dir.path(), {"t.kml", "c.csv", "NO2"}).status, 0);
+    return read_file(dir / "t_NO2.kml");
+}
+
+TEST(ReplacingOutputs, ARunThatEndsEarlyLeavesTheEarlierMapAndKeepsItsLinesInPartial) {
+    struct Case {
+        const char* what;
+        std::string track;
+        std::string log;
+        std::vector<std::string> args;
+        std::string prefix;
+        int status;
+        std::string err;      // a piece of the error stream
+        std::string partial;  // the whole .partial file
+    };
+    const std::string lines = through_styles();
+    const Case cases[] = {
+        {"a stop: the log has no NO2 column",
+         kTrack,
+         "TimeStamp,SO2\n" + survey::reading(1, "5") + "\n",
+         {"t.kml", "c.csv", "NO2"},
+         "",
+         1,
+         "STOP req index not found\r\n",
+         lines},
+        {"a stop: nothing to draw",
+         kTrack,
+         survey::log({survey::reading(1, "5")}),
+         {"t.kml", "c.csv", "NO2"},
+         "",
+         1,
+         "STOP nothing to draw\r\n",
+         lines},
+        {"a fatal error: a latitude that is a word",
+         survey::track({"-122.5,37.25,10", "-122.5,north,10"}),
+         kLog,
+         {"t.kml", "c.csv", "NO2"},
+         "",
+         2,
+         "t.kml, line 5: the latitude \"north\"",
+         lines},
+        {"a fatal error before any file is opened",
+         kTrack,
+         kLog,
+         {"t.kml", "c.csv", "NO2", "x"},
+         "",
+         2,
+         "is not a whole number",
+         ""},
+        {"a misspelt log",
+         kTrack,
+         kLog,
+         {"t.kml", "c.cvs", "NO2"},
+         "",
+         2,
+         "cannot open c.cvs for reading",
+         lines},
+        // ulimit -f counts 512-byte blocks: 2 KiB of the map reach the disk, then the write fails.
+        {"a failed write",
+         kTrack,
+         kLog,
+         {"t.kml", "c.csv", "NO2"},
+         "ulimit -f 4;",
+         2,
+         "cannot write t_NO2.kml: File too large",
+         normal_map().substr(0, 2048)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir / "t.kml", c.track);
+        write_file(dir / "c.csv", c.log);
+        write_file(dir / "t_NO2.kml", kEarlierMap);
+        write_file(dir / "t_NO2.kml.partial", "left by an older failed run\n");
+        const auto r = run_tool(dir.path(), c.args, c.prefix);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+        EXPECT_EQ(read_file(dir / "t_NO2.kml"), kEarlierMap);
+        if (c.partial.empty()) {
+            // Refused before any file was opened: nothing written, the stale file untouched.
+            EXPECT_EQ(read_file(dir / "t_NO2.kml.partial"), "left by an older failed run\n");
+            EXPECT_THAT(r.err, testing::Not(HasSubstr(".partial")));
+            continue;
+        }
+        EXPECT_EQ(read_file(dir / "t_NO2.kml.partial"), c.partial)
+            << "a stale .partial is replaced";
+        EXPECT_THAT(r.err, HasSubstr("trackhue: the lines written so far are in t_NO2.kml.partial; "
+                                     "t_NO2.kml is as it was\r\n"));
+        EXPECT_EQ(files_in(dir.path()),
+                  (std::set<std::string>{"t.kml", "c.csv", "t_NO2.kml", "t_NO2.kml.partial"}))
+            << "no temporary file is left behind";
+    }
+}
+
+TEST(ReplacingOutputs, ANormalRunReplacesTheMapKeepsItsModeAndRemovesAStalePartial) {
+    TempDir dir;
+    write_file(dir / "t.kml", kTrack);
+    write_file(dir / "c.csv", kLog);
+    write_file(dir / "t_NO2.kml", kEarlierMap);
+    fs::permissions(dir / "t_NO2.kml", fs::perms(0640));
+    write_file(dir / "t_NO2.kml.partial", "left by an older failed run\n");
+    const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2", "--svg"}, "umask 077;");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir / "t_NO2.kml"), normal_map());
+    EXPECT_EQ(fs::status(dir / "t_NO2.kml").permissions(), fs::perms(0640))
+        << "the map keeps the mode its owner gave it";
+    // A new file: 0666 less the umask, as any file a program creates.
+    EXPECT_EQ(fs::status(dir / "t_NO2.svg").permissions(), fs::perms(0600));
+    EXPECT_EQ(files_in(dir.path()),
+              (std::set<std::string>{"t.kml", "c.csv", "t_NO2.kml", "t_NO2.svg"}));
+}
+
+TEST(ReplacingOutputs, AnOutputThatWouldWriteOverAnInputOrAnotherOutputIsRefusedFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;               // options after t.kml c.csv NO2
+        std::function<void(const fs::path&)> before;  // links made in the folder
+        std::string err;
+    };
+    const std::string over_log = "the output c.csv is the log c.csv (the same file)";
+    const Case cases[] = {
+        {"--output names the track",
+         {"--output=t.kml"},
+         nullptr,
+         "the output t.kml is the track t.kml (the same file)"},
+        {"--output names the log", {"--output=c.csv"}, nullptr, over_log},
+        {"--svg names the log", {"--svg=c.csv"}, nullptr, over_log},
+        {"--svg names the track by another path",
+         {"--svg=./sub/../t.kml"},
+         [](const fs::path& dir) { fs::create_directory(dir / "sub"); },
+         "the output ./sub/../t.kml is the track t.kml"},
+        {"the map's name is a symbolic link to the log",
+         {},
+         [](const fs::path& dir) { fs::create_symlink("c.csv", dir / "t_NO2.kml"); },
+         "the output t_NO2.kml is the log c.csv (the same file)"},
+        {"the map's name is a hard link to the track",
+         {},
+         [](const fs::path& dir) { fs::create_hard_link(dir / "t.kml", dir / "t_NO2.kml"); },
+         "the output t_NO2.kml is the track t.kml (the same file)"},
+        {"--svg names the map",
+         {"--svg=t_NO2.kml"},
+         nullptr,
+         "the outputs t_NO2.kml and t_NO2.kml are the same file"},
+        {"--svg is a link to where the map will be",
+         {"--output=m.kml", "--svg=look.svg"},
+         [](const fs::path& dir) { fs::create_symlink("m.kml", dir / "look.svg"); },
+         "the outputs m.kml and look.svg are the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir / "t.kml", kTrack);
+        write_file(dir / "c.csv", kLog);
+        if (c.before) c.before(dir.path());
+        const std::set<std::string> before = files_in(dir.path());
+        std::vector<std::string> args = {"t.kml", "c.csv", "NO2"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = run_tool(dir.path(), args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.err, HasSubstr("trackhue: fatal error: " + c.err));
+        EXPECT_EQ(read_file(dir / "t.kml"), kTrack);
+        EXPECT_EQ(read_file(dir / "c.csv"), kLog);
+        EXPECT_EQ(files_in(dir.path()), before) << "nothing was written";
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("internal start time")))
+            << "refused before the track's header was read";
+    }
+}
+
+TEST(ReplacingOutputs, ALinkedMapIsWrittenWhereTheLinkPointsAndStaysALink) {
+    TempDir dir;
+    write_file(dir / "t.kml", kTrack);
+    write_file(dir / "c.csv", kLog);
+    fs::create_directory(dir / "maps");
+    fs::create_symlink("maps/today.kml", dir / "t_NO2.kml");  // not there yet
+    const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "t_NO2.kml")));
+    EXPECT_EQ(read_file(dir / "maps" / "today.kml"), normal_map());
+    EXPECT_EQ(files_in(dir / "maps"), (std::set<std::string>{"today.kml"}));
+}
+
+TEST(ReplacingOutputs, OutputNamesTheMapAndTheOtherOutputsGoBesideIt) {
+    struct Case {
+        const char* what;
+        std::string output, svg;
+    };
+    const Case cases[] = {
+        {"a name ending in .kml", "out/monday.kml", "out/monday.svg"},
+        {"a name without .kml: the picture's suffix is added", "out/monday", "out/monday.svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir / "t.kml", kTrack);
+        write_file(dir / "c.csv", kLog);
+        fs::create_directory(dir / "out");
+        const auto r =
+            run_tool(dir.path(), {"t.kml", "c.csv", "NO2", "--output=" + c.output, "--svg"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_THAT(r.out, HasSubstr(" writing to file **" + c.output + "\r\n"));
+        EXPECT_EQ(read_file(dir / c.output), normal_map());
+        EXPECT_TRUE(fs::exists(dir / c.svg));
+        EXPECT_FALSE(fs::exists(dir / "t_NO2.kml"));
+    }
+}
+
+// With standard output closed, the first file the run opens would take descriptor 1 and the
+// console lines would go into the map.
+TEST(ReplacingOutputs, AClosedStandardOutputNeverLetsTheConsoleIntoTheMap) {
+    TempDir dir;
+    write_file(dir / "t.kml", kTrack);
+    write_file(dir / "c.csv", kLog);
+    const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"}, "sh -c '\"$0\" \"$@\" >&-'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "t_NO2.kml"), normal_map());
+}
+
+}  // namespace
