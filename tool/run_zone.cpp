@@ -9,6 +9,7 @@
 
 #include "tool/errors.h"
 #include "tool/times.h"
+#include "tool/track_time.h"
 
 namespace tool {
 
@@ -30,18 +31,7 @@ std::int32_t RunZone::offset_seconds(Instant at) const {
 
 TrackStart RunZone::fields(Instant at) const {
     const sys_seconds utc = floor<seconds>(at);
-    const local_seconds local{utc.time_since_epoch() + seconds{offset_seconds(at)}};
-    const local_days day = floor<days>(local);
-    const year_month_day date{sys_days{day.time_since_epoch()}};
-    const hh_mm_ss<seconds> time{local - day};
-    TrackStart s;
-    s.year = static_cast<int>(date.year());
-    s.month = static_cast<std::int32_t>(static_cast<unsigned>(date.month()));
-    s.day = static_cast<std::int32_t>(static_cast<unsigned>(date.day()));
-    s.hour = static_cast<std::int32_t>(time.hours().count());
-    s.minute = static_cast<std::int32_t>(time.minutes().count());
-    s.second = static_cast<std::int32_t>(time.seconds().count());
-    return s;
+    return fields_at(local_seconds{utc.time_since_epoch() + seconds{offset_seconds(at)}});
 }
 
 std::string RunZone::iso(Instant at) const {

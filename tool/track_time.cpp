@@ -25,11 +25,10 @@ sys_seconds to_time_point(const TrackStart& s) {
 
 }  // namespace
 
-TrackStart shifted(const TrackStart& start, std::int64_t by) {
-    const sys_seconds t = to_time_point(start) + seconds{by};
-    const sys_days day_point = floor<days>(t);
-    const year_month_day date{day_point};
-    const hh_mm_ss<seconds> time{t - day_point};
+TrackStart fields_at(local_seconds at) {
+    const local_days day = floor<days>(at);
+    const year_month_day date{sys_days{day.time_since_epoch()}};
+    const hh_mm_ss<seconds> time{at - day};
     TrackStart s;
     s.year = static_cast<int>(date.year());
     s.month = static_cast<std::int32_t>(static_cast<unsigned>(date.month()));
@@ -38,6 +37,10 @@ TrackStart shifted(const TrackStart& start, std::int64_t by) {
     s.minute = static_cast<std::int32_t>(time.minutes().count());
     s.second = static_cast<std::int32_t>(time.seconds().count());
     return s;
+}
+
+TrackStart shifted(const TrackStart& start, std::int64_t by) {
+    return fields_at(local_seconds{(to_time_point(start) + seconds{by}).time_since_epoch()});
 }
 
 TrackStart on_instrument_clock(const TrackStart& start, std::int32_t offset, Console& console) {

@@ -13,6 +13,9 @@
 
 namespace tool {
 
+// The date and time of day a clock shows at `at`, as the start's fields.
+TrackStart fields_at(std::chrono::local_seconds at);
+
 // The start moved by `seconds`, the date following across midnight (and month and year ends).
 TrackStart shifted(const TrackStart& start, std::int64_t seconds);
 

@@ -5,32 +5,12 @@
 
 #include <cstdio>
 
+#include "text/xml_escape.h"
 #include "tool/errors.h"
 
 namespace tool {
 
-std::string xml_escaped(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
+using text::xml_escaped;
 
 void TimedTrackReader::make(FixList list, const std::optional<ReadingsSpan>& readings) {
     format_ = list.format;

@@ -39,7 +39,4 @@ class TimedTrackReader : public TrackReader {
     std::optional<SecondTrack> track_;
 };
 
-// The text with & < > " written as XML's entities, for names and descriptions in the map.
-std::string xml_escaped(std::string_view text);
-
 }  // namespace tool

@@ -5,32 +5,6 @@
 
 namespace tool {
 
-std::string xml_escaped(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
-
 void write_legend(OutputFile& out, const std::string& species, const ColourScale& scale) {
     out.line("<Folder><name>Legend</name>");
     for (int k = kClasses; k >= 1; --k) {

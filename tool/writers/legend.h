@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "text/xml_escape.h"
 #include "tool/colour_scale.h"
 #include "tool/output_file.h"
 
@@ -16,7 +17,6 @@ void write_legend(OutputFile& out, const std::string& species, const ColourScale
 // the KMZ) in the lower left corner of the viewer's window, whatever the view.
 void write_screen_overlay(OutputFile& out, const std::string& image);
 
-// Text made safe inside XML character data and attribute values.
-std::string xml_escaped(const std::string& text);
+using text::xml_escaped;
 
 }  // namespace tool
