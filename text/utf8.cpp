@@ -28,6 +28,34 @@ bool is_utf8(std::string_view text) {
     return valid;
 }
 
+std::string with_replacement(std::string_view text) {
+    const iconv_t converter = iconv_open("UTF-32LE", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+    std::string in(text);
+    std::string result;
+    char* from = in.data();
+    std::size_t left = in.size();
+    char out[1024];
+    while (left > 0) {
+        char* const start = from;
+        char* to = out;
+        std::size_t room = sizeof out;
+        const bool failed =
+            iconv(converter, &from, &left, &to, &room) == static_cast<std::size_t>(-1) &&
+            errno != E2BIG;
+        // What converted is valid UTF-8 as it stands.
+        result.append(start, static_cast<std::size_t>(from - start));
+        if (failed) {
+            result += "\xEF\xBF\xBD";
+            ++from;
+            --left;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(converter);
+    return result;
+}
+
 bool has_control(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

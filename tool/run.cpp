@@ -183,6 +183,9 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
         kmz = outputs.add(derived_name(out_name, ".kmz"));
         outputs.discard(map);  // only the KMZ holding it is put in place
     }
+    std::optional<Outputs::Id> legend_picture;
+    if (options.legend && !options.kmz)
+        legend_picture = outputs.add(derived_name(out_name, "_legend.png"));
     std::optional<Outputs::Id> web_map;
     if (options.html)
         web_map =
@@ -243,6 +246,9 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
         out, points, options.timespan ? &clock : nullptr,
         options.legend ? std::optional<std::string>(species) : std::nullopt,
         kmz ? std::optional<KmzTarget>({outputs.written_path(map), outputs.written_path(*kmz)})
+            : std::nullopt,
+        legend_picture
+            ? std::optional<LegendPicture>(LegendPicture{outputs.written_path(*legend_picture)})
             : std::nullopt));
     if (picture)
         writers.push_back(std::make_unique<QuickLookWriter>(outputs, *picture, points, species,

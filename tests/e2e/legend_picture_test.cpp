@@ -143,3 +143,25 @@ TEST_F(LegendPicture, FileNamesInTheMapAreEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture and the KMZ are outputs like the map: a run that fails leaves the earlier ones
+// byte for byte, and nothing new beside them.
+TEST(LegendPictureOnFailure, EarlierPictureAndKmzStayAsTheyWere) {
+    TempDir dir;
+    write_file(dir / "morning.kml", survey::track_text());
+    write_file(dir / "log.csv", survey::csv_text());
+    write_file(dir / "morning_NO2_legend.png", "earlier picture");
+    write_file(dir / "morning_NO2.kmz", "earlier kmz");
+    for (const char* packing : {"--legend", "--kmz"}) {
+        // A log misspelt: the run fails after the outputs were set aside.
+        const auto r = run_tool(dir.path(), {"morning.kml", "lg.csv", "NO2", "--legend", packing});
+        EXPECT_EQ(r.status, 2) << packing;
+        EXPECT_EQ(read_file(dir / "morning_NO2_legend.png"), "earlier picture") << packing;
+        EXPECT_EQ(read_file(dir / "morning_NO2.kmz"), "earlier kmz") << packing;
+        EXPECT_FALSE(std::filesystem::exists(dir / "morning_NO2.kml")) << packing;
+    }
+}
+
+}  // namespace

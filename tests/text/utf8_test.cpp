@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "text/xml_escape.h"
 
 namespace {
 
@@ -56,6 +59,30 @@ TEST(Utf8, ControlCharacters) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(text::has_control(c.text), c.control);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// File names from other systems reach the map's XML: every byte that is no UTF-8 shows as
+// U+FFFD, valid text is kept, and the XML specials are escaped after.
+TEST(Utf8, XmlTextReplacesWhatIsNoUtf8) {
+    struct Case {
+        const char* why;
+        std::string raw;
+        std::string xml;
+    };
+    const std::string fffd = "\xef\xbf\xbd";
+    const std::vector<Case> cases = {
+        {"plain text", "ride.gpx", "ride.gpx"},
+        {"valid letters kept", "caf\xc3\xa9 <1>", "caf\xc3\xa9 &lt;1&gt;"},
+        {"a Latin-1 byte", "caf\xe9.gpx", "caf" + fffd + ".gpx"},
+        {"two bad bytes, two replacements", "a\xff\xfe&", "a" + fffd + fffd + "&amp;"},
+        {"a cut-off sequence at the end", "NO\xe2\x82", "NO" + fffd + fffd},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::xml_escaped(c.raw), c.xml) << c.why;
 }
 
 }  // namespace

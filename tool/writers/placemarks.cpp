@@ -68,7 +68,7 @@ void KmlMapWriter::finish(const ColourScale& scale) {
     }
     out_.line("</Document> </kml>");
     if (!kmz_) {
-        if (legend_) write_legend_png(image, *legend_, scale);
+        if (legend_) write_legend_png(picture_ ? picture_->path : image, *legend_, scale);
         return;
     }
     out_.close();

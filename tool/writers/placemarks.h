@@ -28,17 +28,24 @@ struct KmzTarget {
     std::string kmz_path;
 };
 
+// Where the legend picture of a map (not packed into a KMZ) is written until the run ends.
+struct LegendPicture {
+    std::string path;
+};
+
 class KmlMapWriter : public SampleWriter {
   public:
     // With `kmz`, the map is packed into a KMZ when it is complete.
     KmlMapWriter(OutputFile& out, const TrackPoints& points, const TrackClock* timespan,
                  std::optional<std::string> legend_species,
-                 std::optional<KmzTarget> kmz = std::nullopt)
+                 std::optional<KmzTarget> kmz = std::nullopt,
+                 std::optional<LegendPicture> picture = std::nullopt)
         : out_(out),
           points_(points),
           timespan_(timespan),
           legend_(std::move(legend_species)),
-          kmz_(kmz) {}
+          kmz_(std::move(kmz)),
+          picture_(std::move(picture)) {}
     void sample(const ClassifiedSample& s) override {
         write_placemark(out_, points_, s, timespan_);
     }
@@ -50,6 +57,7 @@ class KmlMapWriter : public SampleWriter {
     const TrackClock* timespan_;
     std::optional<std::string> legend_;
     std::optional<KmzTarget> kmz_;
+    std::optional<LegendPicture> picture_;
 };
 
 }  // namespace tool
