@@ -154,3 +154,24 @@ TEST(LogForms, HostileLogsEndInAClearFatalError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header whose start date lies far outside the years a log's times are read in cannot be
+// compared with them: a fatal error naming the year, never an overflow (a fuzz finding).
+TEST(LogForms, ATrackStartFarInThePastIsAFatalError) {
+    TempDir dir;
+    std::string track = track_text();
+    const auto at = track.find("20150624");
+    ASSERT_NE(at, std::string::npos);
+    track.replace(at, 8, "10110624");
+    write_file(dir / "survey.kml", track);
+    write_file(dir / "data.csv", "Time,NO2\n2015-06-24T10:30:01,5\n2015-06-24T10:30:04,7\n");
+    const ToolResult r = run_tool(dir.path(), {"survey.kml", "data.csv", "NO2"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the track starts in the year 1011, outside 1900 to 2200"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace

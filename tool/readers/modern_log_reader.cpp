@@ -25,6 +25,11 @@ std::int64_t floor_seconds(std::int64_t ns) {
 }
 
 std::int64_t wall_of(const TrackStart& s) {
+    // The log's times are read from 1900 to 2200; a track start outside them (a header's
+    // digits gone wrong) could not be compared with them, and would overflow nanoseconds.
+    if (s.year < 1900 || s.year > 2200)
+        throw Fatal("the track starts in the year " + std::to_string(s.year) +
+                    ", outside 1900 to 2200, the years a log's times are read in");
     const std::chrono::year_month_day ymd{std::chrono::year{s.year},
                                           std::chrono::month{static_cast<unsigned>(s.month)},
                                           std::chrono::day{static_cast<unsigned>(s.day)}};
