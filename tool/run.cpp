@@ -285,9 +285,12 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
                const Phases& phases) {
     Outputs outputs;
     int status = kExitNormal;
+    // Scripts over legacy surveys read the STOP or fatal line as the first line of standard
+    // error, so it and its diagnosis are held apart and go before the notes and summaries.
+    std::string stop_lines;
     const auto fail = [&](const std::string& reason) {
         const std::string line = "trackhue: fatal error: " + reason + "\r\n";
-        if (errors.find(line) == std::string::npos) errors += line;
+        if (stop_lines.find(line) == std::string::npos) stop_lines += line;
         status = kExitFatal;
     };
     const auto console_failed = [&] {
@@ -301,8 +304,8 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         if (!console.write_error().empty()) throw Fatal(console_failed());
         outputs.commit();
     } catch (const Stop& stop) {
-        errors += "STOP " + std::string(stop.what()) + "\r\n" + stop.diagnosis;
-        if (!stop.diagnosis.empty() && !stop.diagnosis.ends_with("\n")) errors += "\r\n";
+        stop_lines = "STOP " + std::string(stop.what()) + "\r\n" + stop.diagnosis;
+        if (!stop.diagnosis.empty() && !stop.diagnosis.ends_with("\n")) stop_lines += "\r\n";
         status = kExitStop;
     } catch (const Fatal& fatal) {
         fail(fatal.what());
@@ -322,7 +325,7 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         errors += kept.lines;
     }
     console.flush();
-    errors = console.notes() + errors;
+    errors = stop_lines + console.notes() + errors;
     if (!console.write_error().empty()) fail(console_failed());
     errors += console.warnings();
     return status;

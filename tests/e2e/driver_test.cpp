@@ -58,7 +58,8 @@ TEST(Driver, ANormalRunWritesTheWholeDocument) {
     Survey s;
     const auto r = run_tool(s.dir.path(), {"survey.kml", "data.csv", "NO2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // A legacy log's summary of what became of its readings goes to standard error.
+    EXPECT_TRUE(r.err.starts_with(" readings read: ")) << r.err;
     EXPECT_TRUE(
         starts_with(r.out, crlf(console_through_log("survey.kml", "survey_NO2.kml", "103000\">"))));
     EXPECT_NE(r.out.find("\r\n total number of coordinates: 6\r\n"), std::string::npos);
@@ -192,9 +193,13 @@ TEST(Driver, AStopInTheLogLeavesHeaderAndStylesOnDisk) {
     Survey s("survey.kml", "Date,NO2\n06/24/2015,5\n");
     const auto r = run_tool(s.dir.path(), {"survey.kml", "data.csv", "NO2"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "STOP req index not found\r\ntrackhue: the lines written so far are in "
-              "survey_NO2.kml.partial; survey_NO2.kml was not written\r\n");
+    // The STOP line first, as ever; then what the log held, then where the lines went.
+    EXPECT_TRUE(starts_with(r.err, "STOP req index not found\r\n")) << r.err;
+    EXPECT_NE(r.err.find("titles found: \"Date\" \"NO2\""), std::string::npos) << r.err;
+    EXPECT_TRUE(
+        r.err.ends_with("trackhue: the lines written so far are in "
+                        "survey_NO2.kml.partial; survey_NO2.kml was not written\r\n"))
+        << r.err;
     EXPECT_EQ(
         r.out,
         crlf(joined(std::vector<std::string>{" reading from input file **survey.kml**",

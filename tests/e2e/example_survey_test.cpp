@@ -30,7 +30,8 @@ TEST(ExampleSurvey, ColoursIntoWellFormedKml) {
         args.insert(args.end(), options.begin(), options.end());
         const auto r = run_tool(dir.path(), args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        // A legacy log's summary of what became of its readings goes to standard error.
+        EXPECT_TRUE(r.err.starts_with(" readings read: ")) << r.err;
         const std::string kml = read_file(dir / "survey_NO2.kml");
         EXPECT_TRUE(kml.ends_with("</Document> </kml>\r\n"));
 

@@ -88,11 +88,17 @@ TEST(LogForms, ALegacyRunKeepsItsOutputConsoleAndErrorStream) {
     EXPECT_EQ(run.result.status, 0);
     EXPECT_EQ(run.output, full_output(header_lines()));
     EXPECT_EQ(run.result.out.find("readings read"), std::string::npos);
-    EXPECT_EQ(run.result.err, "");
+    // A legacy log's summary of what became of its readings goes to standard error.
+    EXPECT_TRUE(run.result.err.starts_with(" readings read: ")) << run.result.err;
     const LogRun unusable("Date,NO2\n06/24/2015,5\n");
-    EXPECT_EQ(unusable.result.err,
-              "STOP req index not found\r\ntrackhue: the lines written so far are in "
-              "survey_NO2.kml.partial; survey_NO2.kml was not written\r\n");
+    EXPECT_TRUE(starts_with(unusable.result.err, "STOP req index not found\r\n"))
+        << unusable.result.err;
+    EXPECT_NE(unusable.result.err.find("titles found: \"Date\" \"NO2\""), std::string::npos)
+        << unusable.result.err;
+    EXPECT_TRUE(
+        unusable.result.err.ends_with("trackhue: the lines written so far are in "
+                                      "survey_NO2.kml.partial; survey_NO2.kml was not written\r\n"))
+        << unusable.result.err;
 }
 
 TEST(LogForms, AMixOfInstantsAndWallClockStopsAndSaysWhatToGive) {
@@ -111,8 +117,7 @@ TEST(LogForms, AnUnknownZoneEndsTheRunBeforeAnyFileOpens) {
 
 TEST(LogForms, UnusableTitlesEndAsTheLegacyRunDidThenTellWhatWasFound) {
     // "no2 (ppb)" is the species in another case with a unit: the legacy reader finds no column,
-    // and the modern one no time column. (A legacy run, without options, keeps its standard
-    // error to the STOP line.)
+    // and the modern one no time column.
     const LogRun run("Date,Clock,no2 (ppb)\n06/24/2015,10:30:01,5\n", {"--tz=UTC"});
     EXPECT_EQ(run.result.status, 1);
     EXPECT_NE(run.result.out.find(" req index not found tspec,date,time: 0 1 0\r\n"),

@@ -335,9 +335,14 @@ TEST_F(OptionsRun, AnOptionNeverHidesAnErrorOfTheRun) {
     write_file(dir / "d.csv", "Date,Start Time,CO\n06/24/2015,10:30:01,1\n");
     const auto stop = run({"s.kml", "d.csv", "NO2", "--legend", "--svg", "--timespan"});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.err,
-              "STOP req index not found\r\ntrackhue: the lines written so far are in "
-              "s_NO2.kml.partial; s_NO2.kml was not written\r\n");
+    // The STOP line first, as ever; then what the log held, then where the lines went.
+    EXPECT_TRUE(stop.err.starts_with("STOP req index not found\r\n")) << stop.err;
+    EXPECT_NE(stop.err.find("titles found: \"Date\" \"Start Time\" \"CO\""), std::string::npos)
+        << stop.err;
+    EXPECT_TRUE(
+        stop.err.ends_with("trackhue: the lines written so far are in "
+                           "s_NO2.kml.partial; s_NO2.kml was not written\r\n"))
+        << stop.err;
     EXPECT_EQ(read_file(dir / "s_NO2.kml.partial").find("Legend"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.kml"));
     EXPECT_FALSE(std::filesystem::exists(dir / "s_NO2.svg"));

@@ -103,7 +103,8 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
                                 "01/02/2020,10:00:14,70,Normal\n");          // s7: no window
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "NO2"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // A legacy log's summary of what became of its readings goes to standard error.
+    EXPECT_TRUE(result.err.starts_with(" readings read: ")) << result.err;
 
     // The "Abnormal" row is skipped like the "Flow error" one: samples 10, 20, 40, 50, 50, 60,
     // 70, mean 300/7. Windows: s1 [0,2) point 1; s2 [2,3) point 2; s3 [3,6) points 3-5;
@@ -187,7 +188,8 @@ TEST(WholeRun, TimeStampFormsAveragingAndSamplesBeforeTheStart) {
                                 "10:00:09.0,13\n");  // a group never completed
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "CO", "2"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // A legacy log's summary of what became of its readings goes to standard error.
+    EXPECT_TRUE(result.err.starts_with(" readings read: ")) << result.err;
 
     // Samples: s1 = 2 from -1, s2 = 6 from 2, s3 = 10 from 4 (last: no window).
     // Windows: s1 [-1,2) point 1, s2 [2,4) points 2-3. s1 starts before the track: not drawn.
@@ -216,9 +218,13 @@ TEST(WholeRun, DateMismatchStopsAfterTheStyles) {
                                 "Date,Time local (hh:mm:ss),NO2\n2020-01-02,10:00:01,1\n");
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "NO2"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "STOP date mismatch\r\ntrackhue: the lines written so far are in "
-              "track_NO2.kml.partial; track_NO2.kml was not written\r\n");
+    // The STOP line first, as ever; then the date form assumed and how the log would match.
+    EXPECT_TRUE(result.err.starts_with("STOP date mismatch\r\n")) << result.err;
+    EXPECT_NE(result.err.find("--date-order"), std::string::npos) << result.err;
+    EXPECT_TRUE(
+        result.err.ends_with("trackhue: the lines written so far are in "
+                             "track_NO2.kml.partial; track_NO2.kml was not written\r\n"))
+        << result.err;
     std::vector<std::string> console = console_opening("NO2", "log.csv");
     append(console,
            {" i_error 0", " date mismatch", " kml date: 2020 1 2", " conc date: 2 2020 1"});

@@ -209,7 +209,6 @@ std::string date_advice(const Columns& c, const RowTime& t, const TrackStart& s,
 
 void LegacyLogReader::report_fates(const SampleSeries& samples, const TrackPoints& points,
                                    Console& console) {
-    if (legacy_run(request_)) return;
     // The legacy reader keeps no list of readings: every completed sample holds navg accepted
     // readings, and the accepted ones left over are the incomplete last group.
     const SampleFates fates(samples, points);

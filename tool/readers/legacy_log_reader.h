@@ -44,13 +44,8 @@ class LegacyLogReader : public LogReader {
     void read_rows(Console&) override {}
     void place_samples(const TrackStart& start, const std::optional<Instant>&,
                        SampleSeries& samples, Console& console) override {
-        try {
-            read_legacy_log(request_.file, request_.species, request_.navg, start, samples, console,
-                            &tally_);
-        } catch (const Stop& stop) {
-            if (legacy_run(request_)) throw Stop(stop.what());
-            throw;
-        }
+        read_legacy_log(request_.file, request_.species, request_.navg, start, samples, console,
+                        &tally_);
     }
     // The summary goes to standard error: a legacy run's standard output stays as it was.
     void report_fates(const SampleSeries& samples, const TrackPoints& points,

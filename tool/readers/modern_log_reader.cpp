@@ -292,7 +292,6 @@ void ModernLogReader::place_samples(const TrackStart& start,
             read_legacy_log(request_.file, request_.species, request_.navg, start, samples,
                             console);
         } catch (const Stop& stop) {
-            if (legacy_run(request_)) throw Stop(stop.what());
             throw Stop(stop.what(), stop.diagnosis + text_diagnosis_);
         }
         return;
