@@ -325,9 +325,8 @@ int run_to_end(const std::vector<std::string>& args, Console& console, std::stri
         errors += kept.lines;
     }
     console.flush();
-    errors = stop_lines + console.notes() + errors;
     if (!console.write_error().empty()) fail(console_failed());
-    errors += console.warnings();
+    errors = stop_lines + console.notes() + errors + console.warnings();
     return status;
 }
 

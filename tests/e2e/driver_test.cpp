@@ -59,7 +59,9 @@ TEST(Driver, ANormalRunWritesTheWholeDocument) {
     const auto r = run_tool(s.dir.path(), {"survey.kml", "data.csv", "NO2"});
     EXPECT_EQ(r.status, 0) << r.err;
     // A legacy log's summary of what became of its readings goes to standard error.
-    EXPECT_TRUE(r.err.starts_with(" readings read: ")) << r.err;
+    EXPECT_TRUE(r.err.starts_with(" readings read: ") &&
+                testing_support::only_reading_summary(r.err))
+        << r.err;
     EXPECT_TRUE(
         starts_with(r.out, crlf(console_through_log("survey.kml", "survey_NO2.kml", "103000\">"))));
     EXPECT_NE(r.out.find("\r\n total number of coordinates: 6\r\n"), std::string::npos);

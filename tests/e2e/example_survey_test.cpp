@@ -31,7 +31,9 @@ TEST(ExampleSurvey, ColoursIntoWellFormedKml) {
         const auto r = run_tool(dir.path(), args);
         ASSERT_EQ(r.status, 0) << r.err;
         // A legacy log's summary of what became of its readings goes to standard error.
-        EXPECT_TRUE(r.err.starts_with(" readings read: ")) << r.err;
+        EXPECT_TRUE(r.err.starts_with(" readings read: ") &&
+                    testing_support::only_reading_summary(r.err))
+            << r.err;
         const std::string kml = read_file(dir / "survey_NO2.kml");
         EXPECT_TRUE(kml.ends_with("</Document> </kml>\r\n"));
 

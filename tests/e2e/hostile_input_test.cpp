@@ -446,7 +446,7 @@ TEST(HostileInput, EveryRowEndsWithItsStatusAndMessage) {
         EXPECT_EQ(r.status, row.status);
         EXPECT_THAT(r.err, HasSubstr(row.err));
         if (row.status == 0 && row.err.empty()) {
-            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(testing_support::only_reading_summary(r.err)) << r.err;
         }
         // Whatever happened, the inputs are as they were.
         if (fs::is_regular_file(dir / "t.kml")) {

@@ -14,6 +14,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 using testing_support::read_file;
 using testing_support::run_tool;
 using testing_support::TempDir;
@@ -29,7 +30,7 @@ struct Case {
     std::string track;
     std::string log;
     int status;
-    std::string err;  // a fragment of the error stream; empty: the stream is empty
+    std::string err;  // a fragment of the error stream; empty: only the summary of the readings
     std::string out;  // a fragment of the console
 };
 
@@ -42,9 +43,11 @@ void check(const Case& c) {
     write_file(dir / "c.csv", c.log);
     const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"});
     EXPECT_EQ(r.status, c.status);
-    if (c.err.empty())
-        EXPECT_EQ(r.err, "");
-    else
+    if (c.err.empty()) {
+        // A legacy log's summary of what became of its readings is all standard error holds.
+        EXPECT_TRUE(testing_support::only_reading_summary(r.err)) << r.err;
+        EXPECT_THAT(r.err, StartsWith(" readings read: "));
+    } else
         EXPECT_THAT(r.err, HasSubstr(c.err));
     EXPECT_THAT(r.out, HasSubstr(c.out));
     const std::string kml = read_file(dir / (r.status == 0 ? "t_NO2.kml" : "t_NO2.kml.partial"));

@@ -89,7 +89,9 @@ TEST(LogForms, ALegacyRunKeepsItsOutputConsoleAndErrorStream) {
     EXPECT_EQ(run.output, full_output(header_lines()));
     EXPECT_EQ(run.result.out.find("readings read"), std::string::npos);
     // A legacy log's summary of what became of its readings goes to standard error.
-    EXPECT_TRUE(run.result.err.starts_with(" readings read: ")) << run.result.err;
+    EXPECT_TRUE(run.result.err.starts_with(" readings read: ") &&
+                testing_support::only_reading_summary(run.result.err))
+        << run.result.err;
     const LogRun unusable("Date,NO2\n06/24/2015,5\n");
     EXPECT_TRUE(starts_with(unusable.result.err, "STOP req index not found\r\n"))
         << unusable.result.err;

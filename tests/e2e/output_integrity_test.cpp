@@ -173,7 +173,7 @@ TEST(OutputIntegrity, EveryWayARunEndsLeavesTheLinesWrittenAndAFailedWriteIsFata
         const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2"}, c.prefix);
         EXPECT_EQ(r.status, c.status);
         if (c.err.empty()) {
-            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(testing_support::only_reading_summary(r.err)) << r.err;
         }
         for (const auto& fragment : c.err)
             EXPECT_THAT(r.err, HasSubstr(fragment));

@@ -153,7 +153,9 @@ TEST(ReplacingOutputs, ANormalRunReplacesTheMapKeepsItsModeAndRemovesAStaleParti
     const auto r = run_tool(dir.path(), {"t.kml", "c.csv", "NO2", "--svg"}, "umask 077;");
     ASSERT_EQ(r.status, 0) << r.err;
     // A legacy log's summary of what became of its readings goes to standard error.
-    EXPECT_TRUE(r.err.starts_with(" readings read: ")) << r.err;
+    EXPECT_TRUE(r.err.starts_with(" readings read: ") &&
+                testing_support::only_reading_summary(r.err))
+        << r.err;
     EXPECT_EQ(read_file(dir / "t_NO2.kml"), normal_map());
     EXPECT_EQ(fs::status(dir / "t_NO2.kml").permissions(), fs::perms(0640))
         << "the map keeps the mode its owner gave it";

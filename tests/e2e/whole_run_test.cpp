@@ -103,8 +103,18 @@ TEST(WholeRun, FiltersWindowsBoxAndClasses) {
                                 "01/02/2020,10:00:14,70,Normal\n");          // s7: no window
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "NO2"});
     EXPECT_EQ(result.status, 0);
-    // A legacy log's summary of what became of its readings goes to standard error.
-    EXPECT_TRUE(result.err.starts_with(" readings read: ")) << result.err;
+    // What became of the ten rows, on standard error as for every legacy log: s1 to s6 drawn or
+    // on the track; "12.5ppb" no number; the two abnormal rows; s7, at 14 s, past the 13 points.
+    // That is a tenth outside the track: the advice names its line, the last of the file.
+    EXPECT_EQ(
+        result.err,
+        crlf({" readings read: 10 in 7 samples", "  used: 6 readings, 6 samples",
+              "  unreadable value: 1 readings, 0 samples", "  abnormal: 2 readings, 0 samples",
+              "  after or past its end: 1 readings, 1 samples",
+              "trackhue: 1 of 10 readings fall outside the track; the first, line 11, at "
+              "2020-01-02T10:00:14; the track runs from 2020-01-02T10:00:00 to "
+              "2020-01-02T10:00:13. If the instrument's clock was off, give "
+              "--time-offset=SECONDS; if its times are of another zone, --tz=Area/City"}));
 
     // The "Abnormal" row is skipped like the "Flow error" one: samples 10, 20, 40, 50, 50, 60,
     // 70, mean 300/7. Windows: s1 [0,2) point 1; s2 [2,3) point 2; s3 [3,6) points 3-5;
@@ -188,8 +198,11 @@ TEST(WholeRun, TimeStampFormsAveragingAndSamplesBeforeTheStart) {
                                 "10:00:09.0,13\n");  // a group never completed
     const auto result = testing_support::run_tool(dir.path(), {"track.kml", "log.csv", "CO", "2"});
     EXPECT_EQ(result.status, 0);
-    // A legacy log's summary of what became of its readings goes to standard error.
-    EXPECT_TRUE(result.err.starts_with(" readings read: ")) << result.err;
+    // On standard error: pairs of rows make samples; s1 and s2 hold points, s3 has no window, the
+    // seventh row is a group never completed.
+    EXPECT_EQ(result.err, crlf({" readings read: 7 in 3 samples", "  used: 4 readings, 2 samples",
+                                "  the last sample (no window): 2 readings, 1 samples",
+                                "  an incomplete last group: 1 readings, 0 samples"}));
 
     // Samples: s1 = 2 from -1, s2 = 6 from 2, s3 = 10 from 4 (last: no window).
     // Windows: s1 [-1,2) point 1, s2 [2,4) points 2-3. s1 starts before the track: not drawn.

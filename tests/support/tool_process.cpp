@@ -93,4 +93,17 @@ std::string crlf(const std::vector<std::string>& lines) {
     return joined;
 }
 
+bool only_reading_summary(const std::string& err) {
+    if (err.empty()) return true;
+    if (!err.starts_with(" readings read: ") || !err.ends_with("\r\n")) return false;
+    bool advice = false;  // the advice lines come after the counts
+    for (std::size_t at = err.find("\r\n") + 2; at < err.size(); at = err.find("\r\n", at) + 2) {
+        const std::string_view line(err.data() + at, err.find("\r\n", at) - at);
+        if (!advice && line.starts_with("  ")) continue;
+        advice = line.starts_with("trackhue: ") && !line.starts_with("trackhue: fatal error");
+        if (!advice) return false;
+    }
+    return true;
+}
+
 }  // namespace testing_support

@@ -36,6 +36,11 @@ std::string read_file(const std::filesystem::path& file);
 ToolResult run_tool(const std::filesystem::path& dir, const std::vector<std::string>& args,
                     const std::string& shell_prefix = "");
 
+// Whether an error stream holds nothing but the summary of what became of a log's readings
+// (" readings read: …" and its indented fate lines) and the advice that may follow it, or
+// nothing at all: what a run without faults writes there.
+bool only_reading_summary(const std::string& err);
+
 // Path of the trackhue binary under test.
 std::string tool_binary();
 

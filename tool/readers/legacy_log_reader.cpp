@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "text/lower.h"
@@ -14,6 +16,7 @@
 #include "tool/errors.h"
 #include "tool/input_file.h"
 #include "tool/readers/reading_fates.h"
+#include "tool/track_time.h"
 
 namespace tool {
 namespace {
@@ -227,6 +230,31 @@ void LegacyLogReader::report_fates(const SampleSeries& samples, const TrackPoint
         tally_.accepted - navg * samples.sample_count;
     for (const std::string& line : fate_lines(counts))
         console.note(" " + line);
+
+    std::optional<FirstOutside> first;
+    std::int64_t seconds = 0;
+    std::optional<std::int64_t> last;
+    for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
+        // A sample's second is its start truncated to the whole second, counted from the
+        // track's start.
+        const float start = samples.start_second[k];
+        if (!std::isfinite(start)) continue;
+        const auto second = static_cast<std::int64_t>(std::floor(start));
+        if (second != last) {
+            ++seconds;
+            last = second;
+        }
+        const Fate f = fates.of(k);
+        if (!first && (f == Fate::before || f == Fate::after) &&
+            static_cast<std::size_t>(k) < tally_.start_line.size())
+            first = FirstOutside{tally_.start_line[static_cast<std::size_t>(k)],
+                                 iso_time(start_, second)};
+    }
+    const std::int64_t per_second =
+        (tally_.accepted + seconds - 1) / std::max<std::int64_t>(seconds, 1);
+    for (const std::string& line : fate_advice(counts, first, iso_time(start_, 0),
+                                               iso_time(start_, points.point_count), per_second))
+        console.note(line);
 }
 
 int plain_stamp(std::string_view stamp, std::int32_t* v) {
@@ -327,7 +355,17 @@ void read_legacy_log(const std::string& csv_name, std::string_view species, std:
         // A sample starts at its first reading at a positive offset: readings at or before
         // the track's start keep moving it until one falls after the start.
         float& offset = samples.start_second[samples.sample_count];
-        if (!(offset > 0)) offset = start_offset(t, start);
+        if (!(offset > 0)) {
+            offset = start_offset(t, start);
+            if (tally != nullptr) {
+                auto& lines = counts.start_line;
+                if (lines.size() <= static_cast<std::size_t>(samples.sample_count))
+                    lines.resize(static_cast<std::size_t>(samples.sample_count) + 1);
+                lines[static_cast<std::size_t>(samples.sample_count)] =
+                    static_cast<std::int32_t>(std::min<std::int64_t>(
+                        file.line_number(), std::numeric_limits<std::int32_t>::max()));
+            }
+        }
 
         if (c.i_error != 0) {
             char lowered[text::kLowerWidth];

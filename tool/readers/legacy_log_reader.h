@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/split.h"
 #include "tool/console.h"
@@ -31,6 +32,8 @@ void close_series(SampleSeries& samples, Console& console);
 // How many data rows the legacy reader took and how many it dropped, for the summary.
 struct LegacyTally {
     std::int64_t rows = 0, abnormal = 0, unreadable = 0, accepted = 0;
+    // The log line that gave sample k its start, to point at when readings miss the track.
+    std::vector<std::int32_t> start_line;
 };
 
 void read_legacy_log(const std::string& csv_name, std::string_view species, std::int32_t navg,
@@ -44,6 +47,7 @@ class LegacyLogReader : public LogReader {
     void read_rows(Console&) override {}
     void place_samples(const TrackStart& start, const std::optional<Instant>&,
                        SampleSeries& samples, Console& console) override {
+        start_ = start;
         read_legacy_log(request_.file, request_.species, request_.navg, start, samples, console,
                         &tally_);
     }
@@ -53,6 +57,7 @@ class LegacyLogReader : public LogReader {
 
   private:
     LogRequest request_;
+    TrackStart start_;
     LegacyTally tally_;
 };
 

@@ -411,39 +411,24 @@ void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoint
         ++counts.samples[static_cast<int>(sample_fates.of(k))];
     for (const std::string& line : fate_lines(counts))
         console.say(line);
-    const std::int64_t total = counts.rows;
-    const auto& readings = counts.readings;
-    const auto& sample_counts = counts.samples;
-
-    const std::int64_t outside =
-        readings[static_cast<int>(Fate::before)] + readings[static_cast<int>(Fate::after)];
-    if (total > 0 && outside * 10 >= total && first_outside != nullptr)
-        console.note("trackhue: " + std::to_string(outside) + " of " + std::to_string(total) +
-                     " readings fall outside the track; the first, line " +
-                     std::to_string(first_outside->line) + ", at " + time_text(first_outside->at) +
-                     "; the track runs from " + time_text(track_start_ns_) + " to " +
-                     time_text(track_start_ns_ + std::int64_t{points.point_count} * kSecond) +
-                     ". If the instrument's clock was off, give --time-offset=SECONDS; if its "
-                     "times are of another zone, --tz=Area/City");
-    const std::int64_t empty = sample_counts[static_cast<int>(Fate::empty_stretch)];
-    if (samples.sample_count > 1 && empty * 2 > samples.sample_count) {
-        // Readings a second, over the seconds that have any: enough to fill each second's
-        // stretch with one sample.
-        std::int64_t seconds = 0;
-        std::optional<std::int64_t> last;
-        for (const Reading& r : readings_)
-            if (const std::int64_t second = floor_seconds(r.at); second != last) {
-                ++seconds;
-                last = second;
-            }
-        const std::int64_t navg =
-            std::max<std::int64_t>(2, (total + seconds - 1) / std::max<std::int64_t>(seconds, 1));
-        console.note("trackhue: " + std::to_string(empty) + " of " +
-                     std::to_string(samples.sample_count) +
-                     " samples have no track point (several readings in one second): average "
-                     "them with a fourth argument NAVG, e.g. " +
-                     std::to_string(navg));
-    }
+    std::optional<FirstOutside> first;
+    if (first_outside != nullptr)
+        first = FirstOutside{first_outside->line, time_text(first_outside->at)};
+    // Readings a second, over the seconds that have any: enough to fill each second's stretch
+    // with one sample.
+    std::int64_t seconds = 0;
+    std::optional<std::int64_t> last;
+    for (const Reading& r : readings_)
+        if (const std::int64_t second = floor_seconds(r.at); second != last) {
+            ++seconds;
+            last = second;
+        }
+    const std::int64_t per_second =
+        (counts.rows + seconds - 1) / std::max<std::int64_t>(seconds, 1);
+    for (const std::string& line : fate_advice(
+             counts, first, time_text(track_start_ns_),
+             time_text(track_start_ns_ + std::int64_t{points.point_count} * kSecond), per_second))
+        console.note(line);
 }
 
 std::string ModernLogReader::diagnosis(const std::string& text) const {

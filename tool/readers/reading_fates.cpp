@@ -46,4 +46,30 @@ std::vector<std::string> fate_lines(const FateCounts& counts) {
     return lines;
 }
 
+std::vector<std::string> fate_advice(const FateCounts& counts,
+                                     const std::optional<FirstOutside>& first_outside,
+                                     const std::string& track_from, const std::string& track_to,
+                                     std::int64_t readings_a_second) {
+    std::vector<std::string> advice;
+    const auto& readings = counts.readings;
+    const std::int64_t total = counts.rows;
+    const std::int64_t outside =
+        readings[static_cast<int>(Fate::before)] + readings[static_cast<int>(Fate::after)];
+    if (total > 0 && outside * 10 >= total && first_outside)
+        advice.push_back("trackhue: " + std::to_string(outside) + " of " + std::to_string(total) +
+                         " readings fall outside the track; the first, line " +
+                         std::to_string(first_outside->line) + ", at " + first_outside->at +
+                         "; the track runs from " + track_from + " to " + track_to +
+                         ". If the instrument's clock was off, give --time-offset=SECONDS; if "
+                         "its times are of another zone, --tz=Area/City");
+    const std::int64_t empty = counts.samples[static_cast<int>(Fate::empty_stretch)];
+    if (counts.sample_count > 1 && empty * 2 > counts.sample_count)
+        advice.push_back("trackhue: " + std::to_string(empty) + " of " +
+                         std::to_string(counts.sample_count) +
+                         " samples have no track point (several readings in one second): "
+                         "average them with a fourth argument NAVG, e.g. " +
+                         std::to_string(std::max<std::int64_t>(2, readings_a_second)));
+    return advice;
+}
+
 }  // namespace tool

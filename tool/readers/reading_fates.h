@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,20 @@ class SampleFates {
 // The summary's lines, each without its leading blank: the total, then one line for each fate
 // that befell a reading (used always).
 std::vector<std::string> fate_lines(const FateCounts& counts);
+
+// The first reading (or sample) before or after the track: its line in the log and its time.
+struct FirstOutside {
+    std::int64_t line = 0;
+    std::string at;
+};
+
+// What the summary's counts call for, each a message for standard error: when a tenth or more
+// of the readings fall outside the track (from `track_from` to `track_to`), a word on the first
+// and on the clock options; when most samples have no track point, an averaging count that
+// gives each second one sample, from the readings a second of the log.
+std::vector<std::string> fate_advice(const FateCounts& counts,
+                                     const std::optional<FirstOutside>& first_outside,
+                                     const std::string& track_from, const std::string& track_to,
+                                     std::int64_t readings_a_second);
 
 }  // namespace tool
