@@ -89,9 +89,26 @@ TEST(LogForms, ALegacyRunKeepsItsOutputConsoleAndErrorStream) {
     EXPECT_EQ(run.output, full_output(header_lines()));
     EXPECT_EQ(run.result.out.find("readings read"), std::string::npos);
     // A legacy log's summary of what became of its readings goes to standard error.
-    EXPECT_TRUE(run.result.err.starts_with(" readings read: ") &&
-                testing_support::only_reading_summary(run.result.err))
-        << run.result.err;
+    EXPECT_EQ(
+        run.result.err,
+        testing_support::crlf({" readings read: 3 in 3 samples", "  used: 2 readings, 2 samples",
+                               "  the last sample (no window): 1 readings, 1 samples"}));
+    // Three readings in each of four seconds: in each second the first two samples have an empty
+    // stretch, and the last of the fourth second no window; the advice counts 12 readings over 4
+    // seconds.
+    std::string thrice = "Date,Start Time,NO2\n";
+    for (int second = 1; second <= 4; ++second)
+        for (int reading = 0; reading < 3; ++reading)
+            thrice += "06/24/2015,10:30:0" + std::to_string(second) + ",5\n";
+    const LogRun crowded(thrice);
+    EXPECT_EQ(crowded.result.status, 0);
+    EXPECT_EQ(crowded.result.err,
+              testing_support::crlf(
+                  {" readings read: 12 in 12 samples", "  used: 3 readings, 3 samples",
+                   "  several in one second (empty stretch): 8 readings, 8 samples",
+                   "  the last sample (no window): 1 readings, 1 samples",
+                   "trackhue: 8 of 12 samples have no track point (several readings in one "
+                   "second): average them with a fourth argument NAVG, e.g. 3"}));
     const LogRun unusable("Date,NO2\n06/24/2015,5\n");
     EXPECT_TRUE(starts_with(unusable.result.err, "STOP req index not found\r\n"))
         << unusable.result.err;
