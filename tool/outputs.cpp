@@ -176,7 +176,10 @@ Outputs::Kept Outputs::keep_partial() {
             }
         }
         if (t.temp.empty()) continue;
-        if (!t.used) {
+        // A target written by another library (the legend picture, the KMZ) is never handed
+        // out: what it holds tells whether it was begun.
+        const auto written = status_of(t.temp);
+        if (!t.used && !(written && written->st_size > 0)) {
             std::remove(t.temp.c_str());
             t.temp.clear();
             continue;

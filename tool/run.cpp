@@ -45,19 +45,21 @@ void usage(Console& console) {
 // every limit a run holds to.
 void argument_help(Console& console) {
     for (const char* line : {
-             "usage: trackhue [options] TRACK.kml READINGS.csv SPECIES [NAVG]",
-             "TRACK.kml     the GPS track: a KML header whose <Placemark id=\"YYYYMMDD-HHMMSS\"> "
-             "gives",
-             "              the start, then one longitude,latitude[,altitude] a line, one a second",
-             "READINGS.csv  the instrument's log: comma-separated, a title line, then a reading a",
-             "              line, timed by TimeStamp or by Date and Start Time columns",
+             "usage: trackhue [options] TRACK READINGS.csv SPECIES [NAVG]",
+             "TRACK         the GPS track: GPX, KML with times (gx:Track or TimeStamps), or a KML",
+             "              whose <Placemark id=\"YYYYMMDD-HHMMSS\"> starts a point a line a "
+             "second",
+             "READINGS.csv  the instrument's log: comma, semicolon or tab separated, titles under",
+             "              any header block, a time column (ISO 8601, epoch, dates and times)",
              "SPECIES       the title of the log's column to map (printable UTF-8; 32 characters "
              "used)",
              "NAVG          average this many readings into one coloured stretch (1 or more; "
              "default 1)",
              "limits: 86400 track points, 864000 samples, 512 fields and 2048 characters a line",
              "        (the rest of a longer line is not read), 128 characters a field, 1024 a file "
-             "name",
+             "name;",
+             "        other logs 64 KiB a cell, 16 MiB a line, 4096 columns, 200 header rows;",
+             "        GPX and timed KML 864000 fixes, 4096 characters a time or position",
              "the map: TRACK less its last four characters, _, SPECIES, .kml, or --output=FILE; a "
              "run",
              "that does not end normally leaves earlier files as they were and its lines in "

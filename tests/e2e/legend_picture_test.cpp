@@ -164,4 +164,21 @@ TEST(LegendPictureOnFailure, EarlierPictureAndKmzStayAsTheyWere) {
     }
 }
 
+// The picture is finished last of all, after the console lines; when those cannot be written
+// the run has failed, and the picture just drawn must not replace the earlier one.
+TEST(LegendPictureOnFailure, ALostConsoleKeepsTheEarlierPictureAndTheNewOneInPartial) {
+    TempDir dir;
+    write_file(dir / "morning.kml", survey::track_text());
+    write_file(dir / "log.csv", survey::csv_text());
+    write_file(dir / "morning_NO2_legend.png", "earlier picture");
+    const auto r = run_tool(dir.path(), {"morning.kml", "log.csv", "NO2", "--legend"},
+                            "sh -c '\"$0\" \"$@\" >/dev/full'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write the console lines"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir / "morning_NO2_legend.png"), "earlier picture");
+    EXPECT_TRUE(read_file(dir / "morning_NO2_legend.png.partial").starts_with("\x89PNG"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "morning_NO2.kml"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "morning_NO2.kml.partial"));
+}
+
 }  // namespace

@@ -125,7 +125,8 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
     // Every limit a run holds to is stated, and NAVG in words.
     for (const char* said :
          {"86400 track points", "864000 samples", "512 fields", "2048 characters",
-          "1024 a file name", "32 characters", "at most 366 days",
+          "1024 a file name", "32 characters", "at most 366 days", "64 KiB a cell", "16 MiB a line",
+          "4096 columns", "200 header rows", "864000 fixes",
           "average this many readings into one coloured stretch (1 or more", ".partial"})
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     const auto version = run({"--version", "s.kml"});

@@ -165,6 +165,43 @@ TEST(ReplacingOutputs, ANormalRunReplacesTheMapKeepsItsModeAndRemovesAStaleParti
               (std::set<std::string>{"t.kml", "c.csv", "t_NO2.kml", "t_NO2.svg"}));
 }
 
+// Two surveyors (or two scripts) colouring into one map at once: each run writes its own
+// temporary file and renames it whole, so the map is always one of the two runs' maps, never a
+// mix, and nothing is left beside it.
+TEST(ReplacingOutputs, TwoRunsWritingOneMapAtOnceLeaveOneWholeMap) {
+    // 5000 points and readings, so each run writes for a while and the two overlap.
+    std::vector<std::string> low, high;
+    for (int i = 1; i <= 5000; ++i) {
+        low.push_back(survey::reading(i, "5"));
+        high.push_back(survey::reading(i, std::to_string(i % 50)));
+    }
+    TempDir dir;
+    write_file(dir / "t.kml", survey::track_of(5000));
+    write_file(dir / "low.csv", survey::log(low));
+    write_file(dir / "high.csv", survey::log(high));
+    ASSERT_EQ(run_tool(dir.path(), {"t.kml", "low.csv", "NO2", "--quiet"}).status, 0);
+    const std::string low_map = read_file(dir / "t_NO2.kml");
+    ASSERT_EQ(run_tool(dir.path(), {"t.kml", "high.csv", "NO2", "--quiet"}).status, 0);
+    const std::string high_map = read_file(dir / "t_NO2.kml");
+    ASSERT_NE(low_map, high_map);
+
+    // The second run is started in the background by the shell that runs the first; its exit
+    // status is kept in a file.
+    const std::string both =
+        "sh -c '(\"$0\" t.kml high.csv NO2 --quiet >/dev/null 2>&1; echo $? >high.status) & "
+        "\"$0\" \"$@\"; s=$?; wait; exit $s'";
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const auto r = run_tool(dir.path(), {"t.kml", "low.csv", "NO2", "--quiet"}, both);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(dir / "high.status"), "0\n");
+        const std::string map = read_file(dir / "t_NO2.kml");
+        EXPECT_TRUE(map == low_map || map == high_map) << "a map of neither run";
+        EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"t.kml", "low.csv", "high.csv",
+                                                               "high.status", "t_NO2.kml"}));
+    }
+}
+
 TEST(ReplacingOutputs, AnOutputThatWouldWriteOverAnInputOrAnotherOutputIsRefusedFirst) {
     struct Case {
         const char* what;
