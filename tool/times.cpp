@@ -116,6 +116,13 @@ bool read_time_of_day(std::string_view s, TimeText& t) {
     }
     std::string_view rest = trim(s.substr(at));
     std::uint32_t hour = *h;
+    if (rest.empty()) {
+        // The plain hh:mm:ss of most logs: no half of the day, no zone.
+        if (hour > 23 || *m > 59 || sec > 59) return false;
+        t.has_time = true;
+        t.time_of_day_ns = (std::int64_t{hour} * 3600 + *m * 60 + sec) * kSecond + frac;
+        return true;
+    }
     const std::string low = lowered(rest.substr(0, std::min<std::size_t>(rest.size(), 4)));
     const bool am = low.starts_with("am") || low.starts_with("a.m.");
     const bool pm = low.starts_with("pm") || low.starts_with("p.m.");
@@ -152,9 +159,46 @@ bool weekday_named(const std::string& word) {
     return false;
 }
 
+// The all-digit dates a logger writes on every row, yyyy-mm-dd and a/b/yyyy with one of - / .
+// between the pieces, read without cutting the text into words. Any other text is left to
+// read_date's long way, which reads these shapes to the same fields.
+bool read_digit_date(std::string_view s, TimeText& t) {
+    std::size_t length[3] = {0, 0, 0};
+    std::uint32_t value[3] = {0, 0, 0};
+    std::size_t at = 0;
+    for (int piece = 0; piece < 3; ++piece) {
+        if (piece > 0) {
+            if (at == s.size() || (s[at] != '-' && s[at] != '/' && s[at] != '.')) return false;
+            ++at;
+        }
+        while (at < s.size() && digit(s[at]) && length[piece] < 5) {
+            value[piece] = value[piece] * 10 + static_cast<std::uint32_t>(s[at] - '0');
+            ++length[piece];
+            ++at;
+        }
+    }
+    if (at != s.size()) return false;
+    if (length[0] == 4 && length[1] >= 1 && length[1] <= 2 && length[2] >= 1 && length[2] <= 2) {
+        t.year = static_cast<std::int32_t>(value[0]);
+        t.first = value[1];
+        t.second = value[2];
+    } else if (length[2] == 4 && length[0] >= 1 && length[0] <= 2 && length[1] >= 1 &&
+               length[1] <= 2) {
+        t.year = static_cast<std::int32_t>(value[2]);
+        t.first = value[0];
+        t.second = value[1];
+        t.order_open = true;
+    } else {
+        return false;
+    }
+    t.has_date = true;
+    return true;
+}
+
 // The date part: y-m-d or y/m/d (a four-digit year first), a/b/yyyy, or a month name with a
 // day and a four-digit year in either order ("25 Jul 2020", "Jul 25, 2020").
 bool read_date(std::string_view s, TimeText& t) {
+    if (read_digit_date(s, t)) return true;
     struct Token {
         std::string text;
         bool number;

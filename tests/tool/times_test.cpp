@@ -143,6 +143,39 @@ TEST(TimeForms, FastIso8601MatchesTheLibraryParserOnRandomStamps) {
     }
 }
 
+// All-digit dates take a short path; a weekday in front sends the same date the long way,
+// which must read it to the same fields, or refuse it alike. Pieces of one to five digits and
+// every separator a date may hold, so shapes the short path must leave alone are among them.
+TEST(TimeForms, DigitDatesReadAlikeByTheShortAndTheLongWay) {
+    std::mt19937 random(20150624);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::string separators = "-/., ";
+    int read = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string date;
+        for (int piece = 0; piece < 3; ++piece) {
+            if (piece > 0) date += separators[static_cast<std::size_t>(in(0, 4))];
+            const int length = in(0, 9) < 7 ? (piece == 1 ? 2 : in(0, 1) * 2 + 2) : in(1, 5);
+            for (int k = 0; k < length; ++k)
+                date += static_cast<char>('0' + in(0, 9));
+        }
+        const std::string time = in(0, 1) ? " 10:30:01.5" : "";
+        SCOPED_TRACE(date + time);
+        const auto short_way = tool::read_time_text(date + time);
+        const auto long_way = tool::read_time_text("Wed " + date + time);
+        ASSERT_EQ(short_way.has_value(), long_way.has_value());
+        if (!short_way) continue;
+        ++read;
+        EXPECT_EQ(short_way->year, long_way->year);
+        EXPECT_EQ(short_way->first, long_way->first);
+        EXPECT_EQ(short_way->second, long_way->second);
+        EXPECT_EQ(short_way->order_open, long_way->order_open);
+        EXPECT_EQ(short_way->has_time, long_way->has_time);
+        EXPECT_EQ(short_way->time_of_day_ns, long_way->time_of_day_ns);
+    }
+    EXPECT_GT(read, 5000) << "too few of the random dates were dates at all";
+}
+
 TEST(Zones, TurnWallClockTimesIntoInstantsAcrossDaylightSaving) {
     const date::time_zone* rome = tool::find_zone("Europe/Rome");
     ASSERT_NE(rome, nullptr);

@@ -105,7 +105,7 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
             throw Fatal(where() + "\"" + std::string(cell(tc.time)) +
                         "\" in the epoch column is no Unix time of 10 digits (seconds) or 13 "
                         "(milliseconds); name the time column with --time-column=TITLE");
-        r.month_first = r.day_first = *ns;
+        r.at = r.day_first = *ns;
         return;
     }
     std::optional<TimeText> t = read_time_text(cell(tc.time));
@@ -124,7 +124,7 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
                     "--time-column=TITLE and --date-column=TITLE");
     if (tc.instants && !t->offset_ns) t->offset_ns = 0;
     if (tc.kind == TimeKind::time_of_day) {
-        r.month_first = r.day_first = t->time_of_day_ns - t->offset_ns.value_or(0);
+        r.at = r.day_first = t->time_of_day_ns - t->offset_ns.value_or(0);
         return;
     }
     if (t->order_open) {
@@ -137,7 +137,7 @@ void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int6
     const auto dmy = t->order_open ? time_of(*t, DateOrder::dmy) : mdy;
     if (!mdy && !dmy)
         throw Fatal(where() + "the date of \"" + std::string(cell(tc.time)) + "\" does not exist");
-    r.month_first = mdy.value_or(kNoTime);
+    r.at = mdy.value_or(kNoTime);
     r.day_first = dmy.value_or(kNoTime);
 }
 
@@ -205,7 +205,8 @@ void ModernLogReader::read_rows(Console& console) {
         }
         do {
             Reading r;
-            r.line = record.line;
+            r.line = static_cast<std::int32_t>(
+                std::min<std::int64_t>(record.line, std::numeric_limits<std::int32_t>::max()));
             read_time(record.cells, record.line, r);
             const std::string_view value = species_ < static_cast<int>(record.cells.size())
                                                ? std::string_view(record.cells[species_])
@@ -256,7 +257,7 @@ std::optional<LogSpan> ModernLogReader::span() const {
     span.first_ns = std::numeric_limits<std::int64_t>::max();
     span.last_ns = std::numeric_limits<std::int64_t>::min();
     for (const Reading& r : readings_) {
-        const std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.month_first;
+        const std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.at;
         if (t == kNoTime) continue;
         span.first_ns = std::min(span.first_ns, t);
         span.last_ns = std::max(span.last_ns, t);
@@ -269,7 +270,7 @@ DateOrder ModernLogReader::settle_order(std::int64_t track_start_ns) const {
     // log's.
     auto inside = [&](bool day_first) {
         for (const Reading& r : readings_) {
-            const std::int64_t t = day_first ? r.day_first : r.month_first;
+            const std::int64_t t = day_first ? r.day_first : r.at;
             if (t == kNoTime) return false;
             if (t >= track_start_ns && t < track_start_ns + kDay) return true;
         }
@@ -333,7 +334,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
     std::int64_t day = 0;
     std::optional<std::int64_t> previous_of_day, previous;
     for (Reading& r : readings_) {
-        std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.month_first;
+        std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.at;
         if (of_day) {
             if (previous_of_day && t < *previous_of_day - kDay / 2) {
                 day += kDay;

@@ -26,14 +26,15 @@ class ModernLogReader : public LogReader {
 
   private:
     struct Reading {
-        // Nanoseconds since 1970 on the log's clock: read as month first and as day first (the
-        // same unless the date's order is open; kNoTime where that order gives no date).
-        std::int64_t month_first = 0, day_first = 0;
-        std::int64_t at = 0;  // once placed: on the clock the track's start is compared on
-        std::int64_t line = 0;
+        // Nanoseconds since 1970 on the log's clock: `at` as read month first, `day_first` as
+        // read day first (the same unless the date's order is open; kNoTime where that order
+        // gives no date). Once placed, `at` is the reading's instant on the clock the track's
+        // start is compared on. A full day's log holds 864000 of these: kept to 32 bytes.
+        std::int64_t at = 0, day_first = 0;
+        std::int32_t line = 0;  // past 2^31 lines, the last that fits
         float value = 0;
-        Fate fate = Fate::used;
         std::int32_t sample = 0;
+        Fate fate = Fate::used;
     };
 
     void read_time(const std::vector<std::string>& cells, std::int64_t line, Reading& r);
