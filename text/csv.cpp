@@ -21,39 +21,49 @@ CsvReader::CsvReader(std::string_view text, char delimiter)
 
 namespace {
 
-bool blank(const std::string& cell) {
-    return cell.find_first_not_of(" \t") == std::string::npos;
+bool blank(std::string_view cell) {
+    return cell.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 }  // namespace
 
-bool CsvReader::next(CsvRecord& record) {
-    std::vector<std::string>& cells = record.cells;
+bool CsvReader::next(CsvRow& row) {
+    std::vector<std::string_view>& cells = row.cells;
     const std::size_t size = text_.size();
     while (pos_ < size) {
-        record.line = line_;
+        row.line = line_;
+        row.quoted_cells_.clear();
         const std::size_t start = pos_;
         std::size_t n = 0;
-        bool quoted_any = false;
-        auto too_long = [&](const std::string& cell) {
-            if (cell.size() > kCsvFieldLimit)
+        auto too_long = [&](std::size_t cell_size) {
+            if (cell_size > kCsvFieldLimit)
                 throw CsvError(
                     "a cell longer than " + std::to_string(kCsvFieldLimit / 1024) + " KiB",
-                    record.line);
+                    row.line);
             if (pos_ - start > kCsvLineLimit)
                 throw CsvError(
                     "a line longer than " + std::to_string(kCsvLineLimit / (1024 * 1024)) + " MiB",
-                    record.line);
+                    row.line);
+        };
+        // The end of the bare text from pos_: the delimiter, a line end or the end of the text,
+        // searched no further than a cell may reach.
+        auto bare_end = [&] {
+            std::size_t end = pos_;
+            const std::size_t stop = std::min(size, pos_ + kCsvFieldLimit + 1);
+            while (end < stop && !ends_[static_cast<unsigned char>(text_[end])])
+                ++end;
+            return end;
         };
         while (true) {
             if (n == kCsvColumnLimit)
                 throw CsvError("more than " + std::to_string(kCsvColumnLimit) + " columns",
-                               record.line);
+                               row.line);
             if (n == cells.size()) cells.emplace_back();
-            std::string& cell = cells[n++];
-            cell.clear();
             if (pos_ < size && text_[pos_] == '"') {
-                quoted_any = true;
+                const std::size_t k = row.quoted_cells_.size();
+                if (k == row.unquoted_.size()) row.unquoted_.emplace_back();
+                std::string& cell = row.unquoted_[k];
+                cell.clear();
                 ++pos_;
                 while (true) {
                     // Searched no further than a cell may reach, so an unclosed quote in a
@@ -70,9 +80,9 @@ bool CsvReader::next(CsvRecord& record) {
                             ++line_;
                     cell.append(text_.data() + pos_, end - pos_);
                     pos_ = end;
-                    too_long(cell);
+                    too_long(cell.size());
                     if (q == std::string_view::npos)
-                        throw CsvError("a quoted cell that never closes", record.line);
+                        throw CsvError("a quoted cell that never closes", row.line);
                     ++pos_;
                     if (pos_ < size && text_[pos_] == '"') {
                         cell += '"';
@@ -81,15 +91,20 @@ bool CsvReader::next(CsvRecord& record) {
                     }
                     break;
                 }
+                // What follows the closing quote before the delimiter belongs to the cell.
+                const std::size_t end = bare_end();
+                cell.append(text_.data() + pos_, end - pos_);
+                pos_ = end;
+                too_long(cell.size());
+                // Its view is taken once the record is whole: the copies may still move.
+                row.quoted_cells_.emplace_back(n, k);
+            } else {
+                const std::size_t end = bare_end();
+                cells[n] = text_.substr(pos_, end - pos_);
+                pos_ = end;
+                too_long(cells[n].size());
             }
-            // A bare cell, or what follows a closing quote before the delimiter.
-            std::size_t end = pos_;
-            const std::size_t stop = std::min(size, pos_ + kCsvFieldLimit + 1);
-            while (end < stop && !ends_[static_cast<unsigned char>(text_[end])])
-                ++end;
-            cell.append(text_.data() + pos_, end - pos_);
-            pos_ = end;
-            too_long(cell);
+            ++n;
             if (pos_ < size && text_[pos_] == delimiter_) {
                 ++pos_;
                 continue;
@@ -101,10 +116,19 @@ bool CsvReader::next(CsvRecord& record) {
             break;
         }
         cells.resize(n);
-        if (n == 1 && !quoted_any && blank(cells[0])) continue;
+        for (const auto& [cell, k] : row.quoted_cells_)
+            cells[cell] = row.unquoted_[k];
+        if (n == 1 && row.quoted_cells_.empty() && blank(cells[0])) continue;
         return true;
     }
     return false;
+}
+
+bool CsvReader::next(CsvRecord& record) {
+    if (!next(row_)) return false;
+    record.line = row_.line;
+    record.cells.assign(row_.cells.begin(), row_.cells.end());
+    return true;
 }
 
 }  // namespace text

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -31,11 +32,25 @@ struct CsvRecord {
     std::int64_t line = 0;           // the line the record began on, from 1
 };
 
+// The same record as views, for reading a long log without copying its cells: a bare cell is
+// a view into the text, a quoted cell a view into the row's own unquoted copy. The views hold
+// until the next record is read into the row.
+struct CsvRow {
+    std::vector<std::string_view> cells;
+    std::int64_t line = 0;
+
+  private:
+    friend class CsvReader;
+    std::vector<std::string> unquoted_;                              // quoted cells' text
+    std::vector<std::pair<std::size_t, std::size_t>> quoted_cells_;  // cell, its text
+};
+
 class CsvReader {
   public:
     // Reads records from the whole text of a file; a UTF-8 byte-order mark is skipped.
     CsvReader(std::string_view text, char delimiter);
     // The next record that is not a blank line; false at the end of the text.
+    bool next(CsvRow& row);
     bool next(CsvRecord& record);
 
   private:
@@ -44,6 +59,7 @@ class CsvReader {
     std::int64_t line_ = 1;
     char delimiter_;
     std::array<bool, 256> ends_{};  // the bytes that end a bare cell
+    CsvRow row_;                    // for records read as copies
 };
 
 // The text without a leading UTF-8 byte-order mark.

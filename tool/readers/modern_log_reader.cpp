@@ -91,12 +91,11 @@ const char* kind_name(bool instants) {
 
 ModernLogReader::ModernLogReader(LogRequest request) : request_(std::move(request)) {}
 
-void ModernLogReader::read_time(const std::vector<std::string>& cells, std::int64_t line,
+void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std::int64_t line,
                                 Reading& r) {
     const TimeColumns& tc = layout_->time;
     auto cell = [&](int c) -> std::string_view {
-        return c >= 0 && c < static_cast<int>(cells.size()) ? std::string_view(cells[c])
-                                                            : std::string_view{};
+        return c >= 0 && c < static_cast<int>(cells.size()) ? cells[c] : std::string_view{};
     };
     const auto where = [&] { return request_.file + ", line " + std::to_string(line) + ": "; };
     if (tc.kind == TimeKind::epoch) {
@@ -197,8 +196,9 @@ void ModernLogReader::read_rows(Console& console) {
 
     // Room for a reading a line, so that a full day's log is not copied as the list grows.
     readings_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    // Cells are read as views into the text: a full day's log is never copied cell by cell.
     text::CsvReader reader(text, layout.delimiter);
-    text::CsvRecord record;
+    text::CsvRow record;
     try {
         // Past the header block, to the first data row.
         while (reader.next(record) && record.line < layout.first_line) {
@@ -209,11 +209,11 @@ void ModernLogReader::read_rows(Console& console) {
                 std::min<std::int64_t>(record.line, std::numeric_limits<std::int32_t>::max()));
             read_time(record.cells, record.line, r);
             const std::string_view value = species_ < static_cast<int>(record.cells.size())
-                                               ? std::string_view(record.cells[species_])
+                                               ? record.cells[species_]
                                                : std::string_view{};
             if (status_ >= 0) {
                 const std::string_view s = status_ < static_cast<int>(record.cells.size())
-                                               ? std::string_view(record.cells[status_])
+                                               ? record.cells[status_]
                                                : std::string_view{};
                 const bool passes = legacy_status_ ? holds_word(s, "normal") : status_passes(s);
                 if (!passes) r.fate = Fate::abnormal;

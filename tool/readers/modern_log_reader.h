@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool/readers/log_layout.h"
@@ -37,7 +38,7 @@ class ModernLogReader : public LogReader {
         Fate fate = Fate::used;
     };
 
-    void read_time(const std::vector<std::string>& cells, std::int64_t line, Reading& r);
+    void read_time(const std::vector<std::string_view>& cells, std::int64_t line, Reading& r);
     DateOrder settle_order(std::int64_t track_start_ns) const;
     // Used when no reader can take the file: the legacy run's stop, then what was found.
     std::string diagnosis(const std::string& text) const;
