@@ -58,6 +58,32 @@ TEST(CsvReader, ReadsTheRecordsOfEachDialect) {
         EXPECT_EQ(read_all(c.text, c.delimiter), c.expected) << c.why;
 }
 
+// A long log is read as views: bare cells into the text, quoted ones into the row's copies,
+// which must stay valid however many quoted cells a record holds and from one record to the
+// next, where a shorter record follows a longer one.
+TEST(CsvReader, ViewsOfARowHoldAcrossManyQuotedCells) {
+    std::string text;
+    std::vector<std::string> first;
+    for (int i = 0; i < 40; ++i) {
+        first.push_back("q" + std::to_string(i));
+        text += (i > 0 ? ",\"" : "\"") + first.back() + "\"";
+        if (i % 3 == 0) {
+            first.push_back("bare" + std::to_string(i));
+            text += "," + first.back();
+        }
+    }
+    text += "\n\"x\"\"y\",z\n";
+    text::CsvReader reader(text, ',');
+    text::CsvRow row;
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(std::vector<std::string>(row.cells.begin(), row.cells.end()), first);
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(std::vector<std::string>(row.cells.begin(), row.cells.end()),
+              (std::vector<std::string>{"x\"y", "z"}));
+    EXPECT_EQ(row.line, 2);
+    EXPECT_FALSE(reader.next(row));
+}
+
 TEST(CsvReader, CountsLinesInsideQuotedCells) {
     std::vector<std::int64_t> lines;
     read_all("title\n\"two\nlines\"\n\nlast\n", ',', &lines);
