@@ -267,7 +267,7 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
             outputs, *geojson, points, tables->start,
             utc_offset(tables->start, tables->start_instant), scale.units, console));
     std::int64_t drawn = 0;
-    const int threads = default_threads();
+    const int threads = options.threads.value_or(default_threads());
     const float maximum = phases.smooth(points, tables->samples, deg100m, scale, threads, console,
                                         [&](const ClassifiedSample& s) {
                                             ++drawn;
