@@ -450,7 +450,7 @@ void Smoother::smooth_windows(const std::vector<std::pair<std::int32_t, std::int
     struct Piece {
         double cost;               // box tests, roughly
         std::int32_t segment;      // -1: the scan for `point`
-        std::int32_t point;        //
+        std::int32_t point;        // the point scanned
         std::uint32_t begin, end;  // in queue_
     };
     std::vector<Piece> pieces;

@@ -39,9 +39,10 @@ class Smoother {
     // Mean of the point values from first to last, summed in order in single precision.
     float sample_value(std::int32_t first, std::int32_t last);
 
-    // Smooths every point of the windows first..last on up to `threads` threads, ahead of the
-    // samples' sums, which then only add up known values in their own order. Each point's sum
-    // is formed exactly as point_value forms it, so the values do not depend on the threads.
+    // Smooths every point of the windows first..last (1 <= first <= last <= point count) on up
+    // to `threads` threads, ahead of the samples' sums, which then only add up known values in
+    // their own order. Each point's sum is formed exactly as point_value forms it, so the values
+    // do not depend on the threads.
     void smooth_windows(const std::vector<std::pair<std::int32_t, std::int32_t>>& windows,
                         int threads);
 
