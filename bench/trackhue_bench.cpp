@@ -434,12 +434,16 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     if (status != 0)
         std::printf("   trackhue ended with exit %d: %s\n", status, slurp(error_file).c_str());
 
-    if (kind == survey::Kind::day_on_foot) iso_8601_day(launcher, w, dir, binary, runs, row);
-    if (kind == survey::Kind::day_on_foot) gpx_day(launcher, w, dir, binary, runs, row);
-
+    // The GPX run writes its map where the day on foot's was: the literal run is compared first.
+    const auto other_forms = [&] {
+        if (kind != survey::Kind::day_on_foot) return;
+        iso_8601_day(launcher, w, dir, binary, runs, row);
+        gpx_day(launcher, w, dir, binary, runs, row);
+    };
     if (!literal) {
         row.identical = "not checked";
         std::printf("   literal run skipped\n");
+        other_forms();
         return row;
     }
     const std::string fast_kml = slurp(output);
@@ -470,6 +474,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         for (const std::string& d : differ)
             row.identical += " " + d;
     }
+    other_forms();
     return row;
 }
 
