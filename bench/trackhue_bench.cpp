@@ -5,7 +5,8 @@
 // run followed by a plain read of the same two files in this process (read into memory, lines
 // counted, as wc -l does), so that the ratio of the two is taken under the same load; the
 // literal scans run once in this process on the same files, and their output file, console and
-// error text must equal the binary's.
+// error text must equal the binary's. Each run on the default threads is followed by one with
+// --threads=1, whose output file, console and error text must be the same bytes.
 //
 //   trackhue_bench [--quick] [--all-literal] [--runs N] [--keep]
 //     --quick        skip the literal runs of the day-long surveys (they take a minute or more)
@@ -36,6 +37,7 @@
 #include "survey_generator.h"
 #include "tool/console.h"
 #include "tool/run.h"
+#include "tool/work_split.h"
 
 extern char** environ;
 
@@ -233,6 +235,9 @@ struct Row {
     double fast_cpu = 0;     // median
     double read_median = 0;  // the plain read of both inputs
     double read_cpu = 0;     // median
+    double one_median = 0;   // --threads=1
+    double one_cpu = 0;      // median
+    bool one_same = true;    // the same bytes as on the default threads
     double input_mb = 0;
     double peak_mb = 0;
     double literal = -1;  // not run
@@ -372,6 +377,10 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     std::vector<double> cpus;
     std::vector<double> reads;
     std::vector<double> read_cpus;
+    std::vector<double> one_walls;
+    std::vector<double> one_cpus;
+    std::vector<std::string> one_args = args;
+    one_args.push_back("--threads=1");
     std::vector<char> buffer;
     row.input_mb = static_cast<double>(fs::file_size(w.kml) + fs::file_size(w.csv)) / 1048576.0;
     long peak_kb = 0;
@@ -394,8 +403,26 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
             "%lld lines %.4f s\n",
             i + 1, run.wall, run.cpu, run.peak_kb / 1024.0, run.status,
             static_cast<long long>(lines), reads.back());
+        // The first pair of runs is compared byte for byte; the files are large.
+        std::string kml, console, errors;
+        if (i == 0) {
+            kml = slurp(output);
+            console = slurp(console_file);
+            errors = slurp(error_file);
+        }
+        const ProcessRun one = launcher.run(binary, one_args, console_file, error_file);
+        one_walls.push_back(one.wall);
+        one_cpus.push_back(one.cpu);
+        if (i == 0)
+            row.one_same = one.status == run.status && slurp(output) == kml &&
+                           slurp(console_file) == console && slurp(error_file) == errors;
+        std::printf("   on one thread: %.3f s (cpu %.3f s), %.1f MB, exit %d%s\n", one.wall,
+                    one.cpu, one.peak_kb / 1024.0, one.status,
+                    i == 0 ? (row.one_same ? ", same bytes" : ", DIFFERENT BYTES") : "");
         std::fflush(stdout);
     }
+    row.one_median = median(one_walls);
+    row.one_cpu = median(one_cpus);
     std::sort(walls.begin(), walls.end());
     row.fast_cpu = median(cpus);
     row.read_median = median(reads);
@@ -407,12 +434,16 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     if (status != 0)
         std::printf("   trackhue ended with exit %d: %s\n", status, slurp(error_file).c_str());
 
-    if (kind == survey::Kind::day_on_foot) iso_8601_day(launcher, w, dir, binary, runs, row);
-    if (kind == survey::Kind::day_on_foot) gpx_day(launcher, w, dir, binary, runs, row);
-
+    // The GPX run writes its map where the day on foot's was: the literal run is compared first.
+    const auto other_forms = [&] {
+        if (kind != survey::Kind::day_on_foot) return;
+        iso_8601_day(launcher, w, dir, binary, runs, row);
+        gpx_day(launcher, w, dir, binary, runs, row);
+    };
     if (!literal) {
         row.identical = "not checked";
         std::printf("   literal run skipped\n");
+        other_forms();
         return row;
     }
     const std::string fast_kml = slurp(output);
@@ -443,6 +474,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         for (const std::string& d : differ)
             row.identical += " " + d;
     }
+    other_forms();
     return row;
 }
 
@@ -477,7 +509,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path dir = pattern;
-    std::printf("surveys in %s, %d runs of %s each\n", dir.c_str(), runs, binary.c_str());
+    std::printf("surveys in %s, %d runs of %s each, on its default threads (%d here) and on one\n",
+                dir.c_str(), runs, binary.c_str(), tool::default_threads());
 
     std::vector<Row> rows;
     bool all_identical = true;
@@ -492,7 +525,8 @@ int main(int argc, char** argv) {
             const bool literal =
                 kind == survey::Kind::everyday || (!quick && (!returning || all_literal));
             rows.push_back(measure(launcher, kind, dir, binary, runs, literal));
-            all_identical = all_identical && rows.back().identical.rfind("NO", 0) != 0;
+            all_identical =
+                all_identical && rows.back().identical.rfind("NO", 0) != 0 && rows.back().one_same;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "trackhue_bench: %s\n", e.what());
@@ -515,11 +549,12 @@ int main(int argc, char** argv) {
         }
     std::printf(
         "\n| survey | points | rows | input MB | trackhue median s (min-max) | plain read s "
-        "| trackhue / read | vs day on foot | trackhue cpu s | read cpu s "
-        "| cpu / read cpu | cpu vs day on foot | peak MB | literal s | literal cpu s "
-        "| literal / trackhue | identical |\n"
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-        "---|\n");
+        "| trackhue / read | vs day on foot | one thread s | one thread / read "
+        "| one thread / trackhue | trackhue cpu s | read cpu s "
+        "| cpu / read cpu | cpu vs day on foot | one thread cpu s | peak MB | literal s "
+        "| literal cpu s | literal / trackhue | identical | same on one thread |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        "---:|---:|---:|---|---|\n");
     for (const Row& r : rows) {
         char literal[32] = "skipped";
         char ratio[32] = "-";
@@ -536,12 +571,13 @@ int main(int argc, char** argv) {
             std::snprintf(versus_cpu, sizeof versus_cpu, "%.2fx", r.fast_cpu / day_on_foot_cpu);
         }
         std::printf(
-            "| %s | %d | %lld | %.1f | %.3f (%.3f-%.3f) | %.4f | %.1fx | %s | %.3f | %.4f "
-            "| %.1fx | %s | %.1f | %s | %s | %s | %s |\n",
+            "| %s | %d | %lld | %.1f | %.3f (%.3f-%.3f) | %.4f | %.1fx | %s | %.3f | %.1fx "
+            "| %.2fx | %.3f | %.4f | %.1fx | %s | %.3f | %.1f | %s | %s | %s | %s | %s |\n",
             r.survey.c_str(), r.points, static_cast<long long>(r.rows), r.input_mb, r.fast_median,
             r.fast_min, r.fast_max, r.read_median, r.fast_median / r.read_median, versus,
-            r.fast_cpu, r.read_cpu, r.fast_cpu / r.read_cpu, versus_cpu, r.peak_mb, literal,
-            literal_cpu, ratio, r.identical.c_str());
+            r.one_median, r.one_median / r.read_median, r.one_median / r.fast_median, r.fast_cpu,
+            r.read_cpu, r.fast_cpu / r.read_cpu, versus_cpu, r.one_cpu, r.peak_mb, literal,
+            literal_cpu, ratio, r.identical.c_str(), r.one_same ? "yes" : "NO");
     }
     if (keep) std::printf("\nfiles kept in %s\n", dir.c_str());
     return all_identical ? 0 : 1;

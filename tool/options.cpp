@@ -178,6 +178,14 @@ Options take_options(std::vector<std::string>& args) {
             options.units = *value;
         } else if (name == "--output") {
             options.output = needed();
+        } else if (name == "--threads") {
+            // More threads than a machine's cores only wait for one another.
+            const std::string& text = needed();
+            const auto v = whole(text);
+            if (!v || *v < 1 || *v > kMaxThreads)
+                throw Fatal("--threads=" + text + ": give a whole number of threads from 1 to " +
+                            std::to_string(kMaxThreads));
+            options.threads = static_cast<int>(*v);
         } else {
             throw Fatal("unknown option " + name + " (see trackhue --help)");
         }
@@ -235,6 +243,9 @@ std::vector<std::string> option_help() {
         "--quiet                no console line per sample",
         "--kmz                  the map (and with --legend its legend picture) packed into",
         "                       one .kmz instead of the .kml",
+        "--threads=N            smooth on N threads, 1 to " + std::to_string(kMaxThreads) +
+            " (default: the processor's,",
+        "                       at most 8); the map and the lines are the same for any N",
     };
 }
 

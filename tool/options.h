@@ -39,6 +39,7 @@ struct Options {
     std::optional<std::string> status;       // title of the status column
     std::optional<std::string> tz;           // IANA zone of wall-clock times
     std::optional<std::string> output;       // the map's name, instead of the one made up
+    std::optional<int> threads;              // for smoothing; else default_threads()
 };
 
 // Takes the options out of `args`, leaving the positional arguments in order. An unknown
@@ -52,5 +53,8 @@ std::optional<std::int32_t> parse_offset(const std::string& text);
 std::vector<std::string> option_help();
 
 inline constexpr const char* kVersion = "trackhue 1.0.0";
+
+// The most threads --threads takes.
+inline constexpr int kMaxThreads = 64;
 
 }  // namespace tool

@@ -23,6 +23,7 @@
 #include "tool/smoothing_radius.h"
 #include "tool/tables.h"
 #include "tool/track_time.h"
+#include "tool/work_split.h"
 #include "tool/writers/geojson.h"
 #include "tool/writers/placemarks.h"
 #include "tool/writers/quicklook_svg.h"
@@ -268,7 +269,8 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
             outputs, *geojson, points, tables->start,
             utc_offset(tables->start, tables->start_instant), scale.units, console));
     std::int64_t drawn = 0;
-    const float maximum = phases.smooth(points, tables->samples, deg100m, scale, console,
+    const int threads = options.threads.value_or(default_threads());
+    const float maximum = phases.smooth(points, tables->samples, deg100m, scale, threads, console,
                                         [&](const ClassifiedSample& s) {
                                             ++drawn;
                                             for (const auto& writer : writers)

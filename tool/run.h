@@ -20,8 +20,8 @@ namespace tool {
 struct Phases {
     // Fills sample_of_point of every point read.
     std::function<void(const SampleSeries&, TrackPoints&)> assign = assign_points;
-    // The maximum and class passes.
-    std::function<float(const TrackPoints&, const SampleSeries&, double, const ScaleChoice&,
+    // The maximum and class passes, on the threads the run may use.
+    std::function<float(const TrackPoints&, const SampleSeries&, double, const ScaleChoice&, int,
                         Console&, const std::function<void(const ClassifiedSample&)>&)>
         smooth = smooth_and_classify;
 };

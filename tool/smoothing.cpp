@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "tool/smoothing_grid.h"
+#include "tool/work_split.h"
 
 namespace tool {
 
@@ -197,7 +198,7 @@ void Smoother::compute_from(std::int32_t k0) {
             break;
         case Route::grid:
             if (!queued_) queue_points();
-            smooth_cell(segment_of_[k0]);
+            smooth_cell(segment_of_[k0], own_);
             return;
     }
     value_[k0] = value;
@@ -244,17 +245,23 @@ void Smoother::queue_points() {
     queued_ = true;
 }
 
-void Smoother::smooth_cell(std::int32_t segment) {
+void Smoother::smooth_cell(std::int32_t segment, Workspace& space) {
+    const Segment& cell = segments_[static_cast<std::size_t>(segment)];
+    smooth_cell(segment, cell.begin, cell.end, space);
+}
+
+void Smoother::smooth_cell(std::int32_t segment, std::uint32_t begin, std::uint32_t end,
+                           Workspace& space) {
     const Segment& cell = segments_[static_cast<std::size_t>(segment)];
     // A group's lanes sum side by side in vector registers, each its own chain in point order;
     // lanes within a quarter of a cell of each other share most of their boxes.
     const double reach = cell_ / 4;
     Group group;
-    for (std::uint32_t q = cell.begin; q < cell.end; ++q) {
+    for (std::uint32_t q = begin; q < end; ++q) {
         const std::int32_t k = queue_[q];
         if (known_[k]) continue;
         float value = 0;
-        if (shared_value(k, cell.cx, cell.cy, value)) {
+        if (shared_value(k, cell.cx, cell.cy, value, space)) {
             value_[k] = value;
             known_[k] = 1;
             continue;
@@ -263,12 +270,13 @@ void Smoother::smooth_cell(std::int32_t segment) {
         const double yk = points_.ylat[k];
         if (group.lanes == lanes_per_group_ ||
             (group.lanes > 0 && !group.keeps_within(xk, yk, reach))) {
-            sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1);
+            sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1, space);
             group = Group{};
         }
         group.add(k, xk, yk);
     }
-    if (group.lanes > 0) sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1);
+    if (group.lanes > 0)
+        sum_lanes(group, cell.cx - 1, cell.cx + 1, cell.cy - 1, cell.cy + 1, space);
 }
 
 Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const {
@@ -288,34 +296,37 @@ Smoother::Coverage Smoother::classify(const Run& run, const Group& group) const 
     return Coverage::some;
 }
 
-void Smoother::gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1) {
+void Smoother::gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1,
+                           Workspace& space) const {
     // Consecutive groups mostly look at the same cells: their runs are gathered once.
-    if (scratch_cells_[0] == cx0 && scratch_cells_[1] == cx1 && scratch_cells_[2] == cy0 &&
-        scratch_cells_[3] == cy1)
+    if (space.cells[0] == cx0 && space.cells[1] == cx1 && space.cells[2] == cy0 &&
+        space.cells[3] == cy1)
         return;
     // Runs of different cells never share a point, so ordered by their first point they give
     // the points in increasing order: the order of the scan's sum. They are sorted as plain
     // numbers, first point above run index.
-    order_.clear();
+    space.order.clear();
     for (std::int64_t i = cx0; i <= cx1; ++i)
         for (std::int64_t j = cy0; j <= cy1; ++j)
             if (const Cell* cell = find_cell(i, j))
                 for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
-                    order_.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) | run);
-    std::sort(order_.begin(), order_.end());
-    scratch_.clear();
-    for (std::uint64_t key : order_)
-        scratch_.push_back(&runs_[key & 0xffffffffu]);
-    scratch_cells_[0] = cx0;
-    scratch_cells_[1] = cx1;
-    scratch_cells_[2] = cy0;
-    scratch_cells_[3] = cy1;
+                    space.order.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) |
+                                          run);
+    std::sort(space.order.begin(), space.order.end());
+    space.runs.clear();
+    for (std::uint64_t key : space.order)
+        space.runs.push_back(&runs_[key & 0xffffffffu]);
+    space.cells[0] = cx0;
+    space.cells[1] = cx1;
+    space.cells[2] = cy0;
+    space.cells[3] = cy1;
 }
 
-bool Smoother::shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value) {
+bool Smoother::shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value,
+                            Workspace& space) const {
     // A centre cell lies at -2 or beyond (route_of keeps u and v above -2), so the key is
     // taken two cells over to stay a plain pair of non-negative numbers.
-    const auto [it, added] = blocks_.try_emplace(cell_key(cx + 2, cy + 2));
+    const auto [it, added] = space.blocks.try_emplace(cell_key(cx + 2, cy + 2));
     Block& block = it->second;
     if (added) {
         for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
@@ -342,10 +353,10 @@ bool Smoother::shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, fl
           r >= std::abs(yk - block.y0) && r >= std::abs(yk - block.y1)))
         return false;
     if (!block.value_known) {
-        gather_runs(cx - 1, cx + 1, cy - 1, cy + 1);
+        gather_runs(cx - 1, cx + 1, cy - 1, cy + 1, space);
         std::int32_t count = 0;
         float sum = 0;
-        for (const Run* run : scratch_)
+        for (const Run* run : space.runs)
             for (std::int32_t j = run->first; j <= run->last; ++j) {
                 ++count;
                 sum += cv_[j];
@@ -358,8 +369,8 @@ bool Smoother::shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, fl
 }
 
 void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
-                         std::int64_t cy1) {
-    gather_runs(cx0, cx1, cy0, cy1);
+                         std::int64_t cy1, Workspace& space) {
+    gather_runs(cx0, cx1, cy0, cy1, space);
 
     // Unused lanes hold NaN coordinates, which are never inside any box.
     LanePoints lanes;
@@ -369,7 +380,7 @@ void Smoother::sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1,
     }
     float sum[kMaxLanes] = {};
     std::int32_t count[kMaxLanes] = {};
-    accumulate(group, lanes, sum, count);
+    accumulate(group, lanes, space.runs, sum, count);
     for (int g = 0; g < group.lanes; ++g) {
         value_[group.k[g]] = count[g] > 0 ? sum[g] / static_cast<float>(count[g]) : 0.0f;
         known_[group.k[g]] = 1;
@@ -399,6 +410,93 @@ float Smoother::sample_value(std::int32_t first, std::int32_t last) {
     return value;
 }
 
+void Smoother::smooth_windows(const std::vector<std::pair<std::int32_t, std::int32_t>>& windows,
+                              int threads) {
+    const std::int32_t point_count = points_.point_count;
+    // The points some window holds, found from the windows' ends: a day's windows may overlap
+    // many times over.
+    std::vector<std::int32_t> opened(static_cast<std::size_t>(point_count) + 2, 0);
+    for (const auto& [first, last] : windows) {
+        ++opened[static_cast<std::size_t>(first)];
+        --opened[static_cast<std::size_t>(last) + 1];
+    }
+    std::vector<std::int32_t> scanned;
+    std::vector<std::uint8_t> wanted;  // of each cell in the queue
+    std::int32_t open = 0;
+    for (std::int32_t k = 1; k <= point_count; ++k) {
+        open += opened[static_cast<std::size_t>(k)];
+        if (open == 0 || known_[k]) continue;
+        double u = 0, v = 0;
+        switch (route_of(k, u, v)) {
+            case Route::zero:
+            case Route::whole:
+                compute_from(k);  // a constant, or one sum for all: no work to share
+                break;
+            case Route::scan:
+                scanned.push_back(k);
+                break;
+            case Route::grid:
+                if (!queued_) queue_points();
+                wanted.resize(segments_.size(), 0);
+                wanted[static_cast<std::size_t>(segment_of_[k])] = 1;
+                break;
+        }
+    }
+
+    // The pieces of work: the scan for one point, or a part of one cell's queue. A cell's cost
+    // is its points times the points of the 3 x 3 cells around it, which differ by orders of
+    // magnitude between a stop and a stretch driven past; a cell that would make one piece
+    // too large for the threads to balance is cut into parts, each gathering the same runs.
+    struct Piece {
+        double cost;               // box tests, roughly
+        std::int32_t segment;      // -1: the scan for `point`
+        std::int32_t point;        // the point scanned
+        std::uint32_t begin, end;  // in queue_
+    };
+    std::vector<Piece> pieces;
+    for (std::int32_t k : scanned)
+        pieces.push_back({static_cast<double>(point_count), -1, k, 0, 0});
+    std::size_t grid_points = 0;
+    for (std::size_t s = 0; s < wanted.size(); ++s)
+        if (wanted[s]) grid_points += segments_[s].end - segments_[s].begin;
+    const std::size_t part = std::max<std::size_t>(
+        512, grid_points / (8 * static_cast<std::size_t>(std::max(threads, 1))));
+    for (std::size_t s = 0; s < wanted.size(); ++s) {
+        if (!wanted[s]) continue;
+        const Segment& cell = segments_[s];
+        std::int64_t around = 0;
+        for (std::int64_t i = cell.cx - 1; i <= cell.cx + 1; ++i)
+            for (std::int64_t j = cell.cy - 1; j <= cell.cy + 1; ++j)
+                if (const Cell* c = find_cell(i, j))
+                    for (std::uint32_t run = c->runs_begin; run < c->runs_end; ++run)
+                        around += runs_[run].last - runs_[run].first + 1;
+        for (std::uint32_t begin = cell.begin; begin < cell.end;) {
+            const auto end =
+                static_cast<std::uint32_t>(std::min<std::size_t>(cell.end, begin + part));
+            pieces.push_back({static_cast<double>(end - begin) * static_cast<double>(around),
+                              static_cast<std::int32_t>(s), 0, begin, end});
+            begin = end;
+        }
+    }
+    // The costliest first, so that the last pieces handed out are small.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.cost > b.cost; });
+
+    std::vector<Workspace> spaces(static_cast<std::size_t>(std::max(threads, 1)));
+    split_work(threads, pieces.size(), [&](int worker, std::size_t p) {
+        const Piece& piece = pieces[p];
+        if (piece.segment >= 0) {
+            smooth_cell(piece.segment, piece.begin, piece.end,
+                        spaces[static_cast<std::size_t>(worker)]);
+            return;
+        }
+        value_[piece.point] = smooth_conc(piece.point, point_count, r_, points_.xlon.data(),
+                                          points_.ylat.data(), samples_.sample_count,
+                                          samples_.conc.data(), points_.sample_of_point.data());
+        known_[piece.point] = 1;
+    });
+}
+
 namespace {
 
 // A float start offset as a point number, truncated toward zero; 0 (never a valid point)
@@ -411,7 +509,7 @@ std::int32_t point_number(float offset) {
 }  // namespace
 
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                          const ScaleChoice& scale, Console& console,
+                          const ScaleChoice& scale, int threads, Console& console,
                           const std::function<void(const ClassifiedSample&)>& write) {
     Smoother smoother(points, samples, deg100m);
     const std::int32_t point_count = points.point_count;
@@ -420,7 +518,6 @@ float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples
         float value;
     };
     std::vector<Drawn> drawn;
-    float maximum = 0;
     for (std::int32_t i = 1; i < samples.sample_count; ++i) {
         const std::int32_t first = point_number(samples.start_second[i]);
         const std::int32_t last = point_number(samples.start_second[i + 1] - 1.0f);
@@ -428,9 +525,20 @@ float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples
         // A reading whose window holds no second of the track (the next one starts in the
         // same second or earlier) has no stretch to draw and no value of its own.
         if (last < first) continue;
-        const float v = smoother.sample_value(first, last);
-        drawn.push_back({i, first, last, v});
-        if (v > maximum) maximum = v;
+        drawn.push_back({i, first, last, 0});
+    }
+    // On one thread the points are smoothed as the samples ask for them, as they always were.
+    if (threads > 1) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> windows;
+        windows.reserve(drawn.size());
+        for (const Drawn& d : drawn)
+            windows.emplace_back(d.first, d.last);
+        smoother.smooth_windows(windows, threads);
+    }
+    float maximum = 0;
+    for (Drawn& d : drawn) {
+        d.value = smoother.sample_value(d.first, d.last);
+        if (d.value > maximum) maximum = d.value;
     }
     console.say("max smoothed concentration:", maximum);
     const ColourScale colours(scale, maximum);

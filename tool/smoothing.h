@@ -33,9 +33,10 @@ struct ClassifiedSample {
 
 // The maximum pass and the class pass: the console lines, then `write` for every sample that
 // has a stretch of track, classed on the surveyor's scale (its top the run's maximum unless
-// fixed). Returns the run's maximum smoothed concentration.
+// fixed). Returns the run's maximum smoothed concentration. With more than one thread the
+// points are smoothed side by side first; the values, lines and writes are the same.
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double deg100m,
-                          const ScaleChoice& scale, Console& console,
+                          const ScaleChoice& scale, int threads, Console& console,
                           const std::function<void(const ClassifiedSample&)>& write);
 
 }  // namespace tool

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tool/tables.h"
@@ -38,6 +39,13 @@ class Smoother {
     // Mean of the point values from first to last, summed in order in single precision.
     float sample_value(std::int32_t first, std::int32_t last);
 
+    // Smooths every point of the windows first..last (1 <= first <= last <= point count) on up
+    // to `threads` threads, ahead of the samples' sums, which then only add up known values in
+    // their own order. Each point's sum is formed exactly as point_value forms it, so the values
+    // do not depend on the threads.
+    void smooth_windows(const std::vector<std::pair<std::int32_t, std::int32_t>>& windows,
+                        int threads);
+
   private:
     struct Run {
         std::int32_t first, last;  // consecutive sampled points in one cell
@@ -58,6 +66,15 @@ class Smoother {
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         bool value_known = false;
         float value = 0;
+    };
+    // What smoothing a cell needs of its own, one for each thread: the runs gathered around
+    // the cell, and the shared sums of the blocks it has seen (a block's sum is the same
+    // whichever thread forms it).
+    struct Workspace {
+        std::vector<const Run*> runs;
+        std::vector<std::uint64_t> order;
+        std::int64_t cells[4] = {1, 0, 1, 0};             // the cells `runs` holds the runs of
+        std::unordered_map<std::uint64_t, Block> blocks;  // by the centre cell
     };
     static constexpr int kMaxLanes = 16;
     enum class Route { zero, whole, scan, grid };
@@ -91,8 +108,11 @@ class Smoother {
     void compute_from(std::int32_t k0);
     // The points smoothed on the grid, cell by cell, and within a cell by eighths of it.
     void queue_points();
-    // Smooths every point of one cell not known yet, in groups of points close together.
-    void smooth_cell(std::int32_t segment);
+    // Smooths every point of one cell not known yet, in groups of points close together; or
+    // only those at queue_[begin, end), a part of the cell.
+    void smooth_cell(std::int32_t segment, Workspace& space);
+    void smooth_cell(std::int32_t segment, std::uint32_t begin, std::uint32_t end,
+                     Workspace& space);
     // The lanes' coordinates, padded with NaN (never inside a box).
     struct LanePoints {
         alignas(32) double x[kMaxLanes];
@@ -100,22 +120,27 @@ class Smoother {
     };
     // The sums and counts of every lane over the gathered runs, in the form chosen; below, one
     // function for each form.
-    void accumulate(const Group& group, const LanePoints& lanes, float* sum,
-                    std::int32_t* count) const;
-    void accumulate_scalar(const Group& group, const LanePoints& lanes, float* sum,
+    void accumulate(const Group& group, const LanePoints& lanes,
+                    const std::vector<const Run*>& runs, float* sum, std::int32_t* count) const;
+    void accumulate_scalar(const Group& group, const LanePoints& lanes,
+                           const std::vector<const Run*>& runs, float* sum,
                            std::int32_t* count) const;
-    void accumulate_sse2(const Group& group, const LanePoints& lanes, float* sum,
+    void accumulate_sse2(const Group& group, const LanePoints& lanes,
+                         const std::vector<const Run*>& runs, float* sum,
                          std::int32_t* count) const;
-    void accumulate_avx2(const Group& group, const LanePoints& lanes, float* sum,
+    void accumulate_avx2(const Group& group, const LanePoints& lanes,
+                         const std::vector<const Run*>& runs, float* sum,
                          std::int32_t* count) const;
     void sum_lanes(const Group& group, std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
-                   std::int64_t cy1);
+                   std::int64_t cy1, Workspace& space);
     float whole_set_value();
     // The value of point k from the shared sum of the 3 x 3 cells around (cx, cy), when its
     // box holds all their points.
-    bool shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value);
-    // The runs of the cells cx0..cx1 by cy0..cy1 into scratch_, ordered by their first point.
-    void gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1);
+    bool shared_value(std::int32_t k, std::int64_t cx, std::int64_t cy, float& value,
+                      Workspace& space) const;
+    // The runs of the cells cx0..cx1 by cy0..cy1 into space.runs, ordered by their first point.
+    void gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1,
+                     Workspace& space) const;
     const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
 
     const TrackPoints& points_;
@@ -133,11 +158,8 @@ class Smoother {
     float whole_value_ = 0;
     Lanes lanes_ = Lanes::scalar;  // never `widest`: the form chosen
     int lanes_per_group_ = 8;      // sixteen with AVX2
-    std::vector<const Run*> scratch_;
-    std::vector<std::uint64_t> order_;
-    std::int64_t scratch_cells_[4] = {1, 0, 1, 0};  // the cells scratch_ holds the runs of
+    Workspace own_;                // of the points smoothed as they are asked for
     std::unordered_map<std::uint64_t, float> long_ranges_;
-    std::unordered_map<std::uint64_t, Block> blocks_;  // by the centre cell
     struct Segment {
         std::uint32_t begin, end;  // in queue_
         std::int64_t cx, cy;

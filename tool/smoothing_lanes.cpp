@@ -34,34 +34,36 @@ bool lanes_supported(Lanes lanes) {
     return false;
 }
 
-void Smoother::accumulate(const Group& group, const LanePoints& lanes, float* sum,
+void Smoother::accumulate(const Group& group, const LanePoints& lanes,
+                          const std::vector<const Run*>& runs, float* sum,
                           std::int32_t* count) const {
     // The constructor chose only a form that is built here and that this processor runs.
     switch (lanes_) {
 #if defined(__x86_64__)
         case Lanes::avx2:
-            accumulate_avx2(group, lanes, sum, count);
+            accumulate_avx2(group, lanes, runs, sum, count);
             return;
 #endif
 #if defined(__SSE2__)
         case Lanes::sse2:
-            accumulate_sse2(group, lanes, sum, count);
+            accumulate_sse2(group, lanes, runs, sum, count);
             return;
 #endif
         default:
-            accumulate_scalar(group, lanes, sum, count);
+            accumulate_scalar(group, lanes, runs, sum, count);
             return;
     }
 }
 
-void Smoother::accumulate_scalar(const Group& group, const LanePoints& lanes, float* sum,
+void Smoother::accumulate_scalar(const Group& group, const LanePoints& lanes,
+                                 const std::vector<const Run*>& runs, float* sum,
                                  std::int32_t* count) const {
     // The plainest form: every point of every gathered run tested against every lane's box.
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
     const float* cv = cv_.data();
     const double r = r_;
-    for (const Run* run : scratch_) {
+    for (const Run* run : runs) {
         for (std::int32_t j = run->first; j <= run->last; ++j) {
             for (int g = 0; g < group.lanes; ++g) {
                 const bool inside =
@@ -74,7 +76,8 @@ void Smoother::accumulate_scalar(const Group& group, const LanePoints& lanes, fl
 }
 
 #if defined(__SSE2__)
-void Smoother::accumulate_sse2(const Group& group, const LanePoints& lanes, float* sum,
+void Smoother::accumulate_sse2(const Group& group, const LanePoints& lanes,
+                               const std::vector<const Run*>& runs, float* sum,
                                std::int32_t* count) const {
     // Eight lanes in SSE2 registers: two doubles to a coordinate register, four floats to a
     // sum. A point outside a lane's box adds +0 there, which leaves the sum as it is (a sum
@@ -91,7 +94,7 @@ void Smoother::accumulate_sse2(const Group& group, const LanePoints& lanes, floa
     }
     __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
     __m128i n0 = _mm_setzero_si128(), n1 = _mm_setzero_si128();
-    for (const Run* run : scratch_) {
+    for (const Run* run : runs) {
         // The rounded difference grows with the distance, so a run whose bounding box lies in
         // every lane's box has all its points inside, and one whose box is beyond a lane's
         // box on one side for every lane has none: only the runs in between are tested.
@@ -157,7 +160,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256d inside_avx2(__m256
 // 64-bit masks into 32-bit ones takes the lanes in the order 0 1 4 5 2 3 6 7 within each
 // eight; the sums are put back in lane order at the end.
 __attribute__((target("avx2"))) void Smoother::accumulate_avx2(const Group& group,
-                                                               const LanePoints& lanes, float* sum,
+                                                               const LanePoints& lanes,
+                                                               const std::vector<const Run*>& runs,
+                                                               float* sum,
                                                                std::int32_t* count) const {
     const double* xlon = points_.xlon.data();
     const double* ylat = points_.ylat.data();
@@ -173,7 +178,7 @@ __attribute__((target("avx2"))) void Smoother::accumulate_avx2(const Group& grou
     // memory, and every point's add then waited on a store and a load.
     __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
     __m256i n0 = _mm256_setzero_si256(), n1 = _mm256_setzero_si256();
-    for (const Run* run : scratch_) {
+    for (const Run* run : runs) {
         switch (classify(*run, group)) {
             case Coverage::none:
                 continue;

@@ -50,4 +50,25 @@ TEST(ExampleSurvey, ColoursIntoWellFormedKml) {
     }
 }
 
+TEST(ExampleSurvey, AnyNumberOfThreadsGivesTheSameMapLinesAndErrors) {
+    TempDir dir;
+    const std::filesystem::path examples = std::filesystem::path(TRACKHUE_SOURCE_DIR) / "examples";
+    std::filesystem::copy_file(examples / "survey.kml", dir / "survey.kml");
+    std::filesystem::copy_file(examples / "survey.csv", dir / "survey.csv");
+    const auto run = [&](const std::string& threads) {
+        const auto r = run_tool(dir.path(), {"survey.kml", "survey.csv", "NO2", threads});
+        EXPECT_EQ(r.status, 0) << threads << ": " << r.err;
+        return std::vector<std::string>{r.out, r.err, read_file(dir / "survey_NO2.kml")};
+    };
+    const auto one = run("--threads=1");
+    ASSERT_NE(one[0].find(" sample "), std::string::npos) << "a line for every sample";
+    // Whole files: a difference is told by name, not printed.
+    const char* const what[] = {"console lines", "error text", "map"};
+    for (const char* threads : {"--threads=2", "--threads=3"}) {
+        const auto got = run(threads);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i] == one[i]) << threads << ": the " << what[i] << " differ";
+    }
+}
+
 }  // namespace

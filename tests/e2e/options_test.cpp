@@ -120,7 +120,7 @@ TEST_F(OptionsRun, HelpAndVersionPrintAndEndWell) {
               " 4. (optional) inverse averaging freq for concs"})));
     for (const char* option :
          {"--time-offset", "--scale-max", "--legend", "--timespan", "--svg", "--scale-min",
-          "--breaks", "--palette", "--units", "--quiet", "--kmz", "--output"})
+          "--breaks", "--palette", "--units", "--quiet", "--kmz", "--output", "--threads"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     // Every limit a run holds to is stated, and NAVG in words.
     for (const char* said :
@@ -141,7 +141,7 @@ TEST_F(OptionsRun, ABadOptionStopsTheRunBeforeAnyFileIsOpened) {
     EXPECT_NE(far.err.find("at most 366 days (31622400 s) either way"), std::string::npos)
         << "the error names the range";
     for (const char* bad : {"--colour=red", "--scale-max=-1", "--time-offset=soon",
-                            "--breaks=1,2,3", "--palette=jet"}) {
+                            "--breaks=1,2,3", "--palette=jet", "--threads=0", "--threads=x"}) {
         const auto r = run({"s.kml", "d.csv", "NO2", bad});
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(r.out, "") << bad;

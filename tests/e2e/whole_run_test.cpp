@@ -318,6 +318,8 @@ TEST(WholeRun, FastPhasesEqualTheLiteralScansByteForByte) {
         if (trial % 4 == 3) {
             run_args.insert(run_args.end(), {"--scale-min=-5", "--scale-max=50", "--quiet"});
         }
+        // Smoothed on one thread, as the samples ask, or ahead on two or three.
+        run_args.push_back("--threads=" + std::to_string(1 + trial / 3 % 3));
         std::string errors;
         tool::Console fast(nullptr);
         const int fast_status = tool::run_to_end(run_args, fast, errors);

@@ -43,7 +43,8 @@ bool point_range(const tool::TrackPoints& points, const tool::SampleSeries& samp
 
 float literal_smooth_and_classify(const tool::TrackPoints& points,
                                   const tool::SampleSeries& samples, double deg100m,
-                                  const tool::ScaleChoice& scale, tool::Console& console,
+                                  const tool::ScaleChoice& scale, int /*threads: one*/,
+                                  tool::Console& console,
                                   const std::function<void(const tool::ClassifiedSample&)>& write) {
     float maximum = 0;
     std::int32_t first = 0;

@@ -23,7 +23,8 @@ float literal_sample_value(const tool::TrackPoints& points, const tool::SampleSe
 // Maximum pass and class pass, each computing every sample's value afresh by scanning.
 float literal_smooth_and_classify(const tool::TrackPoints& points,
                                   const tool::SampleSeries& samples, double deg100m,
-                                  const tool::ScaleChoice& scale, tool::Console& console,
+                                  const tool::ScaleChoice& scale, int threads,
+                                  tool::Console& console,
                                   const std::function<void(const tool::ClassifiedSample&)>& write);
 
 // Both literal phases, for tool::run.

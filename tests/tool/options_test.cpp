@@ -10,10 +10,12 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(Options, TakenOutWhereverTheyStandAndTheRestKeepsItsOrder) {
-    Args args{"--legend", "a.kml", "--svg", "b.csv", "--time-offset=-90", "NO2", "3", "--"};
+    Args args{"--legend", "a.kml",       "--svg", "b.csv", "--time-offset=-90",
+              "NO2",      "--threads=3", "3",     "--"};
     const tool::Options o = tool::take_options(args);
     EXPECT_EQ(args, (Args{"a.kml", "b.csv", "NO2", "3"}));
     EXPECT_TRUE(o.legend);
+    EXPECT_EQ(o.threads, 3);
     ASSERT_TRUE(o.svg.has_value());
     EXPECT_EQ(*o.svg, "");
     EXPECT_EQ(o.time_offset, -90);
@@ -30,8 +32,9 @@ TEST(Options, ALoneDoubleDashEndsThemAndSingleDashesArePositional) {
 TEST(Options, RunsWithoutOptionsKeepEveryArgument) {
     Args args{"a.kml", "b.csv", "NO2", "x", "y"};
     const Args before = args;
-    tool::take_options(args);
+    const tool::Options o = tool::take_options(args);
     EXPECT_EQ(args, before);
+    EXPECT_FALSE(o.threads.has_value()) << "the run then takes the processor's threads";
 }
 
 TEST(Options, BadOptionsAreRefused) {
@@ -68,6 +71,12 @@ TEST(Options, BadOptionsAreRefused) {
         {"--quiet=yes", "a flag takes no value"},
         {"--tiles", "a value is needed"},
         {"--tiles-attribution=", "an empty value"},
+        {"--threads", "a value is needed"},
+        {"--threads=0", "no thread to smooth on"},
+        {"--threads=x", "not a number"},
+        {"--threads=-2", "negative"},
+        {"--threads=2.5", "not a whole number"},
+        {"--threads=65", "more than the most threads"},
     };
     for (const auto& c : cases) {
         Args args{"a.kml", c.arg, "b.csv", "NO2"};

@@ -249,10 +249,14 @@ struct Classified {
     std::string console;
 };
 
-Classified classify_fast(const tool::Tables& t, double r) {
+// Thread counts the passes are run with: one (the points smoothed as the samples ask for them),
+// two, and more than the cells of a small survey can keep busy.
+constexpr int kThreadCounts[] = {1, 2, 3, 7};
+
+Classified classify_fast(const tool::Tables& t, double r, int threads = 1) {
     Classified out;
     tool::Console console(nullptr);
-    tool::smooth_and_classify(t.points, t.samples, r, tool::ScaleChoice{}, console,
+    tool::smooth_and_classify(t.points, t.samples, r, tool::ScaleChoice{}, threads, console,
                               [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
     out.console = console.kept();
     return out;
@@ -262,7 +266,7 @@ Classified classify_literal(const tool::Tables& t, double r) {
     Classified out;
     tool::Console console(nullptr);
     reference::literal_smooth_and_classify(
-        t.points, t.samples, r, tool::ScaleChoice{}, console,
+        t.points, t.samples, r, tool::ScaleChoice{}, 1, console,
         [&](const tool::ClassifiedSample& s) { out.samples.push_back(s); });
     out.console = console.kept();
     return out;
@@ -301,9 +305,12 @@ TEST(SmoothAndClassify, InvalidAndEmptySamplesDrawNothingButFeedTheirNeighbours)
     const std::string console =
         crlf({" max smoothed concentration: " + text::free_number(s4), " sample 2 20 17.5",
               " sample 4 40 " + text::free_number(s4)});
-    const Classified fast = classify_fast(*t, 0.25);
-    expect_same(fast.samples, want);
-    EXPECT_EQ(fast.console, console);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const Classified fast = classify_fast(*t, 0.25, threads);
+        expect_same(fast.samples, want);
+        EXPECT_EQ(fast.console, console);
+    }
     const Classified literal = classify_literal(*t, 0.25);
     expect_same(literal.samples, want);
     EXPECT_EQ(literal.console, console);
@@ -412,8 +419,9 @@ tool::Lanes runs_lanes() {
     return tool::Smoother(t->points, t->samples, 0.25).lanes();
 }
 
-// The form's point values and sample values against the scan; and with the form the run uses,
-// the run's own passes against the literal ones (so a fault in one form fails only its tests).
+// The form's point values and sample values against the scan, and again with every point
+// smoothed ahead on several threads; and with the form the run uses, the run's own passes on
+// each count of threads against the literal ones (so a fault in one form fails only its tests).
 void check_against_scan(const tool::Tables& t, double r, tool::Lanes lanes, std::mt19937& gen,
                         int trial) {
     SCOPED_TRACE("trial " + std::to_string(trial) + ", radius " + text::free_number(r) +
@@ -435,12 +443,22 @@ void check_against_scan(const tool::Tables& t, double r, tool::Lanes lanes, std:
                 << first << ".." << last;
         }
     }
+    if (t.points.point_count > 0) {
+        tool::Smoother ahead(t.points, t.samples, r, lanes);
+        ahead.smooth_windows({{1, t.points.point_count}}, 3);
+        for (std::int32_t k = 1; k <= t.points.point_count; ++k)
+            ASSERT_EQ(bits(ahead.point_value(k)), bits(scan(t, k, r)))
+                << "point " << k << ", smoothed ahead on 3 threads";
+    }
     static const tool::Lanes run = runs_lanes();
     if (lanes != run) return;
-    const Classified fast = classify_fast(t, r);
     const Classified literal = classify_literal(t, r);
-    EXPECT_EQ(fast.console, literal.console);
-    expect_same(fast.samples, literal.samples);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const Classified fast = classify_fast(t, r, threads);
+        EXPECT_EQ(fast.console, literal.console);
+        expect_same(fast.samples, literal.samples);
+    }
 }
 
 TEST_P(SmootherLanes, EqualsTheScanOnRandomSurveys) {
