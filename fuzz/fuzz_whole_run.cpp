@@ -31,10 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // can hold any text.
     fuzz::require(!errors.starts_with("trackhue: fatal error: internal error: "),
                   "no internal error");
-    // A run that ended well may still warn of what it did not read.
-    fuzz::require(status == 0 ? errors.empty() || errors.starts_with("trackhue: warning: ")
-                              : !errors.empty() && !errors.starts_with("trackhue: warning: "),
-                  "a message exactly when the run did not end well");
+    // A stop or a fatal error is the first line of the messages, and only a run that did not
+    // end well has one; a run that ended well may still summarise its readings and warn.
+    const bool stop_first = errors.starts_with("STOP ");
+    const bool fatal_first = errors.starts_with("trackhue: fatal error: ");
+    fuzz::require(status == 0   ? !stop_first && !fatal_first
+                  : status == 1 ? stop_first
+                                : fatal_first,
+                  "a stop or fatal line first exactly when the run did not end well");
     if (status == 0) {
         const std::string kml = fuzz::read_file(fuzz::folder() + "/run_NO2.kml");
         fuzz::require(kml.ends_with("</Document> </kml>\r\n"), "a normal end closes the document");
