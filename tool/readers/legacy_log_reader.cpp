@@ -221,22 +221,15 @@ void LegacyLogReader::report_fates(const SampleSeries& samples, const TrackPoint
     counts.readings[static_cast<int>(Fate::unreadable)] = tally_.unreadable;
     counts.readings[static_cast<int>(Fate::abnormal)] = tally_.abnormal;
     const std::int64_t navg = std::max(request_.navg, 0);
-    for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
-        const auto f = static_cast<int>(fates.of(k));
-        ++counts.samples[f];
-        counts.readings[f] += navg;
-    }
-    counts.readings[static_cast<int>(Fate::incomplete)] =
-        tally_.accepted - navg * samples.sample_count;
-    for (const std::string& line : fate_lines(counts))
-        console.note(" " + line);
-
+    // One pass over the samples gives their fates, the first outside the track and the seconds
+    // that have a sample (each sample's start truncated to the whole second).
     std::optional<FirstOutside> first;
     std::int64_t seconds = 0;
     std::optional<std::int64_t> last;
     for (std::int32_t k = 1; k <= samples.sample_count; ++k) {
-        // A sample's second is its start truncated to the whole second, counted from the
-        // track's start.
+        const Fate f = fates.of(k);
+        ++counts.samples[static_cast<int>(f)];
+        counts.readings[static_cast<int>(f)] += navg;
         const float start = samples.start_second[k];
         if (!std::isfinite(start)) continue;
         const auto second = static_cast<std::int64_t>(std::floor(start));
@@ -244,12 +237,16 @@ void LegacyLogReader::report_fates(const SampleSeries& samples, const TrackPoint
             ++seconds;
             last = second;
         }
-        const Fate f = fates.of(k);
         if (!first && (f == Fate::before || f == Fate::after) &&
             static_cast<std::size_t>(k) < tally_.start_line.size())
             first = FirstOutside{tally_.start_line[static_cast<std::size_t>(k)],
                                  iso_time(start_, second)};
     }
+    counts.readings[static_cast<int>(Fate::incomplete)] =
+        tally_.accepted - navg * samples.sample_count;
+    for (const std::string& line : fate_lines(counts))
+        console.note(" " + line);
+
     const std::int64_t per_second =
         (tally_.accepted + seconds - 1) / std::max<std::int64_t>(seconds, 1);
     for (const std::string& line : fate_advice(counts, first, iso_time(start_, 0),

@@ -403,10 +403,18 @@ void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoint
     counts.rows = static_cast<std::int64_t>(readings_.size());
     counts.sample_count = samples.sample_count;
     const Reading* first_outside = nullptr;
+    // The seconds that have readings, for the readings a second that fill each second's
+    // stretch with one sample.
+    std::int64_t seconds = 0;
+    std::optional<std::int64_t> last;
     for (const Reading& r : readings_) {
         const Fate f = r.fate == Fate::used ? sample_fates.of(r.sample) : r.fate;
         ++counts.readings[static_cast<int>(f)];
         if ((f == Fate::before || f == Fate::after) && first_outside == nullptr) first_outside = &r;
+        if (const std::int64_t second = floor_seconds(r.at); second != last) {
+            ++seconds;
+            last = second;
+        }
     }
     for (std::int32_t k = 1; k <= samples.sample_count; ++k)
         ++counts.samples[static_cast<int>(sample_fates.of(k))];
@@ -415,15 +423,6 @@ void ModernLogReader::report_fates(const SampleSeries& samples, const TrackPoint
     std::optional<FirstOutside> first;
     if (first_outside != nullptr)
         first = FirstOutside{first_outside->line, time_text(first_outside->at)};
-    // Readings a second, over the seconds that have any: enough to fill each second's stretch
-    // with one sample.
-    std::int64_t seconds = 0;
-    std::optional<std::int64_t> last;
-    for (const Reading& r : readings_)
-        if (const std::int64_t second = floor_seconds(r.at); second != last) {
-            ++seconds;
-            last = second;
-        }
     const std::int64_t per_second =
         (counts.rows + seconds - 1) / std::max<std::int64_t>(seconds, 1);
     for (const std::string& line : fate_advice(
