@@ -146,7 +146,8 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
         std::vector<std::string> names;
         for (const SpeciesOutputs& species : survey.species)
             names.push_back(species.species);
-        outputs.file(*survey.page).buffer() += species_page_opening(names, *survey.clock);
+        outputs.file(*survey.page).buffer() +=
+            species_page_opening(names, *survey.clock, request.ramp);
     }
     std::vector<std::pair<std::string, std::string>> written;
     std::string nothing;
@@ -175,7 +176,7 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
     }
     if (survey.several && written.empty()) throw Stop("nothing to draw", nothing);
     if (survey.page) {
-        outputs.file(*survey.page).buffer() += species_page_closing();
+        outputs.file(*survey.page).buffer() += species_page_closing(request.ramp);
         written.emplace_back("web map", outputs.name(*survey.page));
     }
     if (survey.stats) written.emplace_back("statistics", outputs.name(*survey.stats));

@@ -350,6 +350,67 @@ class WebMapInBrowser(unittest.TestCase):
             "return [document.querySelector('.leaflet-map-pane').style.transform,"
             " document.querySelectorAll('.leaflet-tile, path.th-route').length];"), view)
 
+    def test_guideline_lines_and_the_statistics_table(self):
+        # The ten classes' fixture with guideline values 2 and 8 ppb. The strip draws each as a
+        # labelled line, 8 above 2. The table gives the drawn readings 0.5 to 9.5 (the reading
+        # at 12:00:21 has no window): mean and median 5, p95 8.5 + 0.55 = 9.05 (between the
+        # 9th and 10th of ten), and above 8 samples 9 and 10 of two seconds each: 4 of 20 s.
+        points = [10.0 + 0.01 * n for n in range(1, 23)]
+        readings = [(1 + 2 * i, "%.1f" % (0.5 + i)) for i in range(11)]
+        self.open(self.run_tool("guidelines", track(points), log(readings), "--units=ppb",
+                                "--stats", "--threshold=2,8"))
+        drawn = {text: y for text, _, y in self.strip_texts()}
+        self.assertIn("2 ppb", drawn)
+        self.assertIn("8 ppb", drawn)
+        self.assertLess(drawn["8 ppb"], drawn["2 ppb"], "the higher guideline drawn lower")
+        rows = {}
+        for row in self.driver.find_elements(By.CSS_SELECTOR, ".th-statistics tr"):
+            rows[row.find_element(By.TAG_NAME, "th").text] = row.find_element(
+                By.TAG_NAME, "td").text
+        expected = {"read": "11", "drawn": "10", "mean": "5", "p50": "5", "min": "0.5",
+                    "p95": "9.05", "max": "9.5", "seconds_above_2": "16",
+                    "share_above_2": "0.8", "seconds_above_8": "4", "share_above_8": "0.2"}
+        self.assertEqual({k: rows.get(k) for k in expected}, expected)
+        # The class legend stays where it was, beside the table.
+        self.assertRegex(self.driver.find_element(By.CSS_SELECTOR, ".th-legend").text,
+                         r"8\.55 ppb and above")
+
+    def test_the_ramp_legend_follows_the_species_shown(self):
+        # NO2 0.5 to 9.5 and PM10 3 to 12 on the ramp, each on its own scale: the legend is a bar
+        # with five ticks from 0 to the species' maximum, drawn again on switching species.
+        points = [10.0 + 0.01 * n for n in range(1, 23)]
+        rows = ["Date,Start Time,NO2,PM10"]
+        rows += ["03/01/2020,12:00:%02d,%.1f,%d" % (1 + 2 * i, 0.5 + i, 3 + i) for i in range(11)]
+        folder = os.path.join(self.dir, "species_ramp")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "t.kml"), "w") as f:
+            f.write(track(points))
+        with open(os.path.join(folder, "d.csv"), "w") as f:
+            f.write("\n".join(rows) + "\n")
+        done = subprocess.run([TRACKHUE, "t.kml", "d.csv", "NO2,PM10", "--html", "--ramp",
+                               "--stats"], cwd=folder, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.open(os.path.join(folder, "t_species.html"))
+
+        def ticks():
+            return [t.text for t in self.driver.find_elements(By.CSS_SELECTOR,
+                                                               ".th-legend .th-ramp-tick")]
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, ".th-ramp-bar")), 1)
+        self.assertEqual(ticks(), ["0", "2.38", "4.75", "7.12", "9.50"])
+        # The top of the ramp is the classic palette's top colour, the bottom its first.
+        self.assertEqual(self.routes()[-1][0].lower(), CLASS_COLOURS[9])
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, ".th-statistics")), 1)
+
+        self.driver.find_elements(By.CSS_SELECTOR, "#th-species input[type=radio]")[1].click()
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(
+            By.CSS_SELECTOR, ".th-legend h4").text.startswith("PM10"))
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, ".th-ramp-bar")), 1)
+        self.assertEqual(ticks(), ["0", "3.00", "6.00", "9.00", "12.0"])
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, ".th-legend .th-present"), [],
+                         "the steps' list is drawn instead of the bar")
+        stats = self.driver.find_element(By.CSS_SELECTOR, ".th-statistics").text
+        self.assertIn("PM10", stats)
+
     def test_bundled_survey_draws_a_continuous_route(self):
         folder = os.path.join(self.dir, "bundled")
         os.makedirs(folder, exist_ok=True)

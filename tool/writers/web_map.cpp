@@ -172,7 +172,8 @@ constexpr const char* kSpeciesCss =
 
 }  // namespace
 
-std::string species_page_opening(const std::vector<std::string>& species, const TrackClock& clock) {
+std::string species_page_opening(const std::vector<std::string>& species, const TrackClock& clock,
+                                 bool ramp) {
     std::string names;
     for (std::size_t k = 0; k < species.size(); ++k)
         names += (k == 0 ? "" : k + 1 == species.size() ? " and " : ", ") + species[k];
@@ -186,6 +187,7 @@ std::string species_page_opening(const std::vector<std::string>& species, const 
     page += "\n</style>\n<style>\n";
     page += web_assets::web_map_css;
     page += kSpeciesCss;
+    if (ramp) page += web_assets::web_map_ramp_css;
     page += "</style>\n</head>\n<body>\n<div id=\"th-species\"></div>\n<div id=\"map\"></div>\n";
     page +=
         "<div id=\"strip\"><canvas id=\"th-strip\"></canvas><div id=\"th-cursor\"></div>"
@@ -197,18 +199,27 @@ std::string species_page_opening(const std::vector<std::string>& species, const 
 
 std::string species_page_layer(const SurveyRoute& route, const std::string& species,
                                const std::optional<Tiles>& tiles, const WebMapMeasures& measures) {
-    return "<script type=\"application/json\" class=\"th-layer\" data-species=\"" +
-           xml_escaped(species) + "\">\n" + survey_json(route, species, tiles, measures) +
-           "\n</script>\n";
+    std::string layer = "<script type=\"application/json\" class=\"th-layer\" data-species=\"" +
+                        xml_escaped(species) + "\">\n" +
+                        survey_json(route, species, tiles, measures) + "\n</script>\n";
+    // Each species has a ramp of its own scale, which the switch draws with the species.
+    if (route.scale.ramp())
+        layer += "<script type=\"application/json\" class=\"th-layer-ramp\">\n" +
+                 ramp_json(route.scale) + "\n</script>\n";
+    return layer;
 }
 
-std::string species_page_closing() {
+std::string species_page_closing(bool ramp) {
     std::string page = "<script>\n";
     page += web_assets::leaflet_js;
     // The web map's script, drawn again for each species chosen.
     page += "\n</script>\n<script>\nfunction thDrawSurvey() {\n";
     page += web_assets::web_map_js;
     page += "}\n</script>\n<script>\n";
+    if (ramp) {
+        page += web_assets::web_map_ramp_js;
+        page += "</script>\n<script>\n";
+    }
     page += web_assets::web_map_species_js;
     page += "</script>\n</body>\n</html>\n";
     return page;

@@ -32,10 +32,12 @@ WebMapMeasures web_map_measures(const WriterRun& run, const std::vector<Classifi
 // and a switch above the map that draws the species chosen (the first at the start) where the
 // view stands. The opening goes up to the first species' block, and the closing after the last
 // carries Leaflet and the scripts.
-std::string species_page_opening(const std::vector<std::string>& species, const TrackClock& clock);
+// A page of ramps carries the ramp's legend script, and each block the ramp of its species.
+std::string species_page_opening(const std::vector<std::string>& species, const TrackClock& clock,
+                                 bool ramp);
 std::string species_page_layer(const SurveyRoute& route, const std::string& species,
                                const std::optional<Tiles>& tiles, const WebMapMeasures& measures);
-std::string species_page_closing();
+std::string species_page_closing(bool ramp);
 
 // Writes one species' block of the page of several, once its scale is known.
 class SpeciesLayerWriter : public RouteWriter {

@@ -1,10 +1,10 @@
 // The web map's legend for a continuous ramp, run after the page's own script: the legend it
 // drew lists every step of the ramp; here it becomes a bar of the steps' colours, its top at the
-// top, with a labelled line at each tick.
-(function () {
+// top, with a labelled line at each tick. The page of several species draws it again each time
+// the switch draws a species, from that species' own ramp.
+function thRampLegend(ramp) {
   'use strict';
-  const ramp = JSON.parse(document.getElementById('th-ramp').textContent);
-  const legend = document.querySelector('.th-legend');
+  const legend = document.querySelector('.th-legend:not(.th-statistics)');
   if (!legend) return;
   const escaped = (text) => String(text).replace(/[&<>"]/g,
       (c) => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'})[c]);
@@ -20,4 +20,6 @@
   html += '</div>';
   const heading = legend.querySelector('h4');
   legend.innerHTML = (heading ? heading.outerHTML : '') + html;
-})();
+}
+if (document.getElementById('th-ramp'))
+  thRampLegend(JSON.parse(document.getElementById('th-ramp').textContent));

@@ -5,6 +5,8 @@
 (function () {
   'use strict';
   const layers = Array.from(document.querySelectorAll('script.th-layer'));
+  // On a ramp, each species' ramp follows its block.
+  const ramps = Array.from(document.querySelectorAll('script.th-layer-ramp'));
   const shown = document.getElementById('th-survey');
   const bar = document.getElementById('th-species');
   let map = null;
@@ -28,6 +30,7 @@
     oldStrip.replaceWith(oldStrip.cloneNode(true));
     shown.textContent = layers[k].textContent;
     thDrawSurvey();
+    if (ramps[k]) thRampLegend(JSON.parse(ramps[k].textContent));
     if (view && map) map.setView(view.center, view.zoom, {animate: false});
     bar.dataset.shown = layers[k].dataset.species;
   }
