@@ -235,7 +235,7 @@ void check_campaign(const RunRequest& request) {
         return;
     }
     for (const char* name : {"--legend", "--kmz", "--timespan", "--svg", "--verbose", "--quiet",
-                             "--radius", "--ramp", "--threshold", "--all-species"})
+                             "--radius", "--threshold", "--all-species"})
         if (std::find(request.options_given.begin(), request.options_given.end(), name) !=
             request.options_given.end())
             throw Fatal(std::string(name) +

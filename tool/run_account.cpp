@@ -85,12 +85,7 @@ void drawn(Console& console, std::int64_t stretches, const ScaleUsed& scale) {
         console.say("colour scale: a ramp of ", number(std::int64_t{classes}), " steps ",
                     scale_basis(choice, scale.maximum), ", ", palette_name(choice.palette),
                     " palette");
-        std::string ticks;
-        for (const RampTick& tick : colours.ticks())
-            ticks += (ticks.empty() ? "" : ", ") + tick.text;
-        console.say("ramp of ", scale.species,
-                    choice.units.empty() ? std::string(" (no unit)") : " in " + choice.units,
-                    ": ticks at ", ticks, "; values beyond the ends take their colours");
+        ramp_ticks(console, scale.species, colours);
         return;
     }
     console.say("colour scale: ", number(std::int64_t{classes}), " classes ",
@@ -99,6 +94,15 @@ void drawn(Console& console, std::int64_t stretches, const ScaleUsed& scale) {
                 choice.units.empty() ? std::string(" (no unit)") : " in " + choice.units,
                 ": below ", colours.bound_text(1), " to ", colours.bound_text(classes - 1),
                 " and above");
+}
+
+void ramp_ticks(Console& console, const std::string& species, const ColourScale& colours) {
+    std::string ticks;
+    for (const RampTick& tick : colours.ticks())
+        ticks += (ticks.empty() ? "" : ", ") + tick.text;
+    console.say("ramp of ", species,
+                colours.units().empty() ? std::string(" (no unit)") : " in " + colours.units(),
+                ": ticks at ", ticks, "; values beyond the ends take their colours");
 }
 
 void radius(Console& console, double metres, double degrees) {

@@ -49,6 +49,9 @@ struct ScaleUsed {
 // The stretches drawn, then the colour scale, and its classes and units.
 void drawn(Console& console, std::int64_t stretches, const ScaleUsed& scale);
 
+// The ramp's ticks, bottom first, with the species and its units.
+void ramp_ticks(Console& console, const std::string& species, const ColourScale& colours);
+
 // The smoothing radius the surveyor chose, in metres and as the box's half-width in degrees.
 void radius(Console& console, double metres, double degrees);
 

@@ -1,14 +1,17 @@
 // A campaign run end to end on small surveys worked out by hand: which cell every reading
 // stands in, each survey's pass mean there, the cells' medians (of an odd and an even number of
 // passes), a survey with its own zone and clock offset, a survey that cannot be read, cells
-// left out by --min-surveys, a reading on a cell's edge, and the zone of a campaign across two.
+// left out by --min-surveys, a reading on a cell's edge, the zone of a campaign across two, and
+// the cells on the continuous ramp.
 // Positions are put at chosen cells through the double-precision UTM inverse, so a cell's
 // expected column and row are known by construction.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +198,117 @@ TEST(Campaign, KmlCellsAreSquaresStyledByTheClassOfTheirMedian) {
     EXPECT_NE(r.out.find("relative to the highest cell value 21"), std::string::npos) << r.out;
 }
 
+// The ramp on the viridis palette from 0 to --scale-max=8 over four cells: P's median 0 at the
+// bottom, Q's 4 (pass means 2 and 6) in the middle, R's 8 at the top and S's 12 clamped to it.
+// Steps 0, 128 and 255 of the published map, each channel x 255 rounded: 0.267004, 0.004874,
+// 0.329415 is 440154; 0.127568, 0.566949, 0.550556 is 21918C; 0.993248, 0.906157, 0.143936 is
+// FDE725.
+TEST(Campaign, TheRampColoursEachCellByItsMediansPlaceInEveryOutput) {
+    TempDir dir;
+    const std::string S = centre(10001, 100001);
+    write_file(dir / "a.csv", position_log({{P, "0"}, {Q, "2"}, {R, "8"}, {S, "12"}}));
+    write_file(dir / "b.csv", position_log({{Q, "6"}, {Q, "6"}}, 60));
+    write_file(dir / "ramp.csv", "track,log\na.csv,\nb.csv,\n");
+    const auto r = run_tool(
+        dir.path(), {"--campaign=ramp.csv", "PM2.5", "--ramp", "--scale-max=8", "--palette=viridis",
+                     "--units=ppb", "--geojson", "--html", "--utm-zone=32N"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const struct {
+        int x, y;
+        const char* median;  // as the KML's figures and the GeoJSON give it
+        int step;            // 1 plus the ramp's step: the style and the web map's class
+        const char* place_and_colour;
+    } cells[] = {
+        {10000, 100000, "0", 1, "\"place\":0.0,\"colour\":\"#440154\""},
+        {10001, 100000, "4", 129, "\"place\":0.5,\"colour\":\"#21918c\""},
+        {10000, 100001, "8", 256, "\"place\":1.0,\"colour\":\"#fde725\""},
+        {10001, 100001, "12", 256, "\"place\":1.0,\"colour\":\"#fde725\""},
+    };
+
+    // KML: a style a step, its fill seen through as the classes' are; each cell in its step's.
+    const std::string kml = read_file(dir / "ramp_PM2.5.kml");
+    for (const char* style : {"<Style id=\"class001\"><LineStyle><color>ff540144</color><width>1"
+                              "</width></LineStyle><PolyStyle><color>b3540144</color>",
+                              "<Style id=\"class129\"><LineStyle><color>ff8C9121</color><width>1"
+                              "</width></LineStyle><PolyStyle><color>b38C9121</color>",
+                              "<Style id=\"class256\"><LineStyle><color>ff25E7FD</color><width>1"
+                              "</width></LineStyle><PolyStyle><color>b325E7FD</color>"})
+        EXPECT_NE(kml.find(style), std::string::npos) << style;
+    EXPECT_EQ(kml.find("<Style id=\"class257\""), std::string::npos);
+    for (const auto& c : cells) {
+        const auto at =
+            kml.find(std::string("<Data name=\"median\"><value>") + c.median + "</value>");
+        ASSERT_NE(at, std::string::npos) << c.median;
+        const auto style = kml.rfind("<styleUrl>", at);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "<styleUrl>#class%03d<", c.step);
+        EXPECT_EQ(kml.substr(style, std::strlen(expected)), expected) << c.median;
+    }
+
+    // GeoJSON: each cell's median, its place on the ramp and its colour; no class.
+    const std::string geojson = read_file(dir / "ramp_PM2.5.geojson");
+    EXPECT_EQ(geojson.find("\"class\""), std::string::npos) << geojson;
+    for (const auto& c : cells) {
+        const std::string key =
+            "\"cell_x\":" + std::to_string(c.x) + ",\"cell_y\":" + std::to_string(c.y) + ",";
+        const auto at = geojson.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::string feature = geojson.substr(at, geojson.find('\n', at) - at);
+        EXPECT_NE(feature.find(std::string("\"median\":") + c.median + ".0,"), std::string::npos)
+            << feature;
+        EXPECT_NE(feature.find(c.place_and_colour), std::string::npos) << feature;
+    }
+
+    // The web map's data: each cell's step, the step's colour in the legend, and the ramp's
+    // colours and ticks for its legend's bar.
+    const std::string html = read_file(dir / "ramp_PM2.5.html");
+    const auto block = [&](const std::string& id) {
+        const std::string open = "id=\"" + id + "\">\n";
+        const auto from = html.find(open);
+        EXPECT_NE(from, std::string::npos) << id;
+        if (from == std::string::npos) return nlohmann::json();
+        const auto begin = from + open.size();
+        return nlohmann::json::parse(html.substr(begin, html.find("\n</script>", begin) - begin));
+    };
+    const nlohmann::json campaign = block("th-campaign");
+    ASSERT_TRUE(campaign.is_object());
+    std::map<int, std::string> legend;
+    for (const auto& entry : campaign["legend"])
+        legend[entry["class"].get<int>()] = entry["colour"].get<std::string>();
+    EXPECT_EQ(legend.size(), 256u) << "the legend lists every step, which its bar then draws";
+    for (const auto& c : cells) {
+        bool found = false;
+        for (const auto& cell : campaign["cells"])
+            if (cell["x"] == c.x && cell["y"] == c.y) {
+                found = true;
+                EXPECT_EQ(cell["class"], c.step) << c.median;
+            }
+        EXPECT_TRUE(found) << c.median;
+    }
+    EXPECT_EQ(legend[1], "#440154");
+    EXPECT_EQ(legend[129], "#21918c");
+    EXPECT_EQ(legend[256], "#fde725");
+    const nlohmann::json ramp = block("th-ramp");
+    ASSERT_TRUE(ramp.is_object()) << "the ramp's colours and ticks for its legend's bar";
+    ASSERT_EQ(ramp["colours"].size(), 256u);
+    EXPECT_EQ(ramp["colours"][0], "#440154");
+    EXPECT_EQ(ramp["colours"][128], "#21918c");
+    EXPECT_EQ(ramp["colours"][255], "#fde725");
+    std::vector<std::pair<double, std::string>> ticks;
+    for (const auto& tick : ramp["ticks"])
+        ticks.emplace_back(tick["place"].get<double>(), tick["label"].get<std::string>());
+    EXPECT_EQ(ticks, (std::vector<std::pair<double, std::string>>{
+                         {0, "0"}, {0.25, "2.00"}, {0.5, "4.00"}, {0.75, "6.00"}, {1, "8.00"}}));
+
+    EXPECT_NE(r.out.find(" colour scale: a ramp of 256 steps relative to 8, viridis palette\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" ramp of PM2.5 in ppb: ticks at 0, 2.00, 4.00, 6.00, 8.00; values "
+                         "beyond the ends take their colours\r\n"),
+              std::string::npos)
+        << r.out;
+}
+
 // --stats: a row a survey, then the campaign's, its label empty. Survey a's readings 10, 20,
 // 30 and 8: mean 17, deviation sqrt(77) about it, percentiles between the sorted 8, 10, 20, 30
 // at ranks 3q: p5 8.3, p25 9.5, p50 15, p75 22.5, p95 28.5.
@@ -340,6 +454,9 @@ TEST(Campaign, ListAndOptionFaultsAreRefusedWithWhereAndWhy) {
         {"track,log\na.csv,\n", {"--campaign=l.csv", "PM2.5", "--cell=4"}, "--cell=4: give metres"},
         {"track,log\na.csv,\n", {"--campaign=l.csv", "PM2.5", "--utm-zone=61N"}, "--utm-zone=61N"},
         {"track,log\na.csv,\n", {"--campaign=l.csv", "PM2.5", "--legend"}, "--legend draws"},
+        {"track,log\na.csv,\n",
+         {"--campaign=l.csv", "PM2.5", "--ramp", "--breaks=1,2"},
+         "--breaks gives the bounds of colour classes and --ramp colours without classes"},
         {"track,log\na.csv,\n",
          {"a.csv", "a.csv", "PM2.5", "--min-surveys=2"},
          "--min-surveys belongs to a campaign"},

@@ -3,50 +3,26 @@
 // GDAL's ogr2ogr must convert it to a Shapefile and a GeoPackage; and a unit from a Windows
 // export, not UTF-8, reaches it and every other output readable.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "gis_reads.h"
 #include "survey.h"
 #include "tool_process.h"
 
 namespace {
 
+using testing_support::ogrinfo;
+using testing_support::quoted;
 using testing_support::read_file;
+using testing_support::run_command;
 using testing_support::run_tool;
+using testing_support::Said;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-// What a command printed (both streams), and its exit status.
-struct Said {
-    int status = -1;
-    std::string out;
-};
-
-Said run_command(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    Said said;
-    if (pipe == nullptr) return said;
-    std::array<char, 4096> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr)
-        said.out += chunk.data();
-    const int status = pclose(pipe);
-    said.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return said;
-}
-
-std::string quoted(const std::filesystem::path& file) {
-    return "'" + file.string() + "'";
-}
-
-std::string ogrinfo(const std::filesystem::path& file) {
-    return run_command(std::string(TRACKHUE_OGRINFO) + " -ro -al " + quoted(file)).out;
-}
 
 TEST(GeoJsonInGis, FeaturesGeometriesAndFieldTypesAsGdalReadsThem) {
     const struct {
@@ -81,7 +57,7 @@ TEST(GeoJsonInGis, FeaturesGeometriesAndFieldTypesAsGdalReadsThem) {
         write_file(dir / "d.csv", c.log);
         const auto r = run_tool(dir.path(), {"t.kml", "d.csv", "NO2", "--geojson"});
         ASSERT_EQ(r.status, 0) << c.why << "\n" << r.err;
-        const std::string info = ogrinfo(dir / "t_NO2.geojson");
+        const std::string info = ogrinfo(dir / "t_NO2.geojson").out;
         EXPECT_NE(info.find(c.count), std::string::npos) << c.why << "\n" << info;
         EXPECT_NE(info.find(c.geometry), std::string::npos) << c.why << "\n" << info;
         for (const char* field :
@@ -142,7 +118,7 @@ TEST(GeoJsonInGis, Ogr2ogrConvertsItToAShapefileAndAGeoPackage) {
             const Said said = run_command(std::string(TRACKHUE_OGR2OGR) + " -f '" + format + "' " +
                                           quoted(converted) + " " + quoted(dir / "t_NO2.geojson"));
             ASSERT_EQ(said.status, 0) << format << "\n" << said.out;
-            const std::string info = ogrinfo(converted);
+            const std::string info = ogrinfo(converted).out;
             EXPECT_NE(info.find(c.geometry), std::string::npos) << format << "\n" << info;
             EXPECT_NE(info.find(count), std::string::npos) << format << "\n" << info;
             std::size_t at = 0;
@@ -153,7 +129,7 @@ TEST(GeoJsonInGis, Ogr2ogrConvertsItToAShapefileAndAGeoPackage) {
             }
         }
         // A GeoPackage keeps the times with their time of day.
-        EXPECT_NE(ogrinfo(dir / "t.gpkg").find("\nbegin: DateTime"), std::string::npos);
+        EXPECT_NE(ogrinfo(dir / "t.gpkg").out.find("\nbegin: DateTime"), std::string::npos);
     }
 #endif
 }

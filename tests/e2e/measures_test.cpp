@@ -2,14 +2,12 @@
 // out by hand from the morning run's six points (0.01 degrees of longitude apart at 37.25 N, so
 // each point smooths to itself) and a log of six readings; the table read back by GDAL as points.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gis_reads.h"
 #include "survey.h"
 #include "tool_process.h"
 
@@ -143,18 +141,6 @@ TEST(Measures, ReadingsThatAreNoNumberAreCountedNotUsed) {
     EXPECT_TRUE(points.ends_with(",3,6\n")) << points;
 }
 
-// What a command printed (both streams), and its exit status.
-std::string command_output(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr)
-        out += chunk.data();
-    pclose(pipe);
-    return out;
-}
-
 // GDAL reads the table as points at their longitude and latitude, one feature a reading.
 TEST(Measures, TheReadingsAsPointsInAGis) {
 #ifndef TRACKHUE_OGRINFO
@@ -165,10 +151,10 @@ TEST(Measures, TheReadingsAsPointsInAGis) {
     write_file(dir / "d.csv", kLog);
     ASSERT_EQ(run_tool(dir.path(), {"t.kml", "d.csv", "NO2", "--points", "--tz=+02:00"}).status, 0);
     const std::string info =
-        command_output(std::string(TRACKHUE_OGRINFO) +
-                       " -ro -al -oo X_POSSIBLE_NAMES=longitude -oo Y_POSSIBLE_NAMES=latitude -oo "
-                       "AUTODETECT_TYPE=YES '" +
-                       (dir / "t_NO2_points.csv").string() + "'");
+        testing_support::ogrinfo(dir / "t_NO2_points.csv",
+                                 "-oo X_POSSIBLE_NAMES=longitude -oo Y_POSSIBLE_NAMES=latitude "
+                                 "-oo AUTODETECT_TYPE=YES")
+            .out;
     EXPECT_NE(info.find("Feature Count: 5"), std::string::npos) << info;
     EXPECT_NE(info.find("Geometry: Point"), std::string::npos) << info;
     for (const char* field : {"utc: DateTime", "local_time: DateTime", "raw: Integer",

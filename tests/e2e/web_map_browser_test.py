@@ -12,38 +12,19 @@ import os
 import re
 import shutil
 import subprocess
-import sys
-import tempfile
-import unittest
 
-SKIP = 77
+from browser_session import BrowserTest, arguments, main
 
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.options import Options
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.actions.action_builder import ActionBuilder
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    print("skipped: python3-selenium is not installed, the web map was not opened")
-    sys.exit(SKIP)
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
-TRACKHUE, EXAMPLES, WORK = ([os.path.abspath(a) for a in sys.argv[1:4]] if len(sys.argv) == 4
-                            else (None, None, None))
+TRACKHUE, EXAMPLES, WORK = arguments()
 
 # "#rrggbb" of classes 1 to 10, from the blue-green-red ramp of the map's styles.
 CLASS_COLOURS = ["#0000ff", "#0034cb", "#006798", "#009a65", "#00cd32",
                  "#00ff00", "#33cc00", "#659a00", "#996600", "#cb3400"]
-
-
-def find_program(*names):
-    for name in names:
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
 
 
 def track(points):
@@ -67,26 +48,8 @@ def path_points(d):
             d.count("M"))
 
 
-class WebMapInBrowser(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="trackhue_webmap_")
-        options = Options()
-        chromium = find_program("chromium", "chromium-browser", "google-chrome")
-        if chromium:
-            options.binary_location = chromium
-        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--window-size=1200,900", "--hide-scrollbars", "--force-device-scale-factor=1"):
-            options.add_argument(flag)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(service=Service(find_program("chromedriver")),
-                                      options=options)
-        cls.driver.set_page_load_timeout(60)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.dir, ignore_errors=True)
+class WebMapInBrowser(BrowserTest):
+    PREFIX = "trackhue_webmap_"
 
     def run_tool(self, name, kml, csv, *extra, track_name="t.kml"):
         folder = os.path.join(self.dir, name)
@@ -99,12 +62,6 @@ class WebMapInBrowser(unittest.TestCase):
                               cwd=folder, capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         return os.path.join(folder, track_name[:-4] + "_NO2.html")
-
-    def open(self, page):
-        self.driver.get_log("browser")  # what earlier pages logged
-        self.driver.get("file://" + page)
-        errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
-        self.assertEqual(errors, [], "script errors on the page")
 
     def routes(self):
         return [(p.get_attribute("stroke"), path_points(p.get_attribute("d")))
@@ -433,12 +390,4 @@ class WebMapInBrowser(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if TRACKHUE is None:
-        print(__doc__)
-        sys.exit(2)
-    if not find_program("chromedriver") or not find_program("chromium", "chromium-browser",
-                                                            "google-chrome"):
-        print("skipped: Chromium or chromium-driver is not installed, the web map was not opened")
-        sys.exit(SKIP)
-    result = unittest.main(argv=sys.argv[:1], exit=False).result
-    sys.exit(0 if result.wasSuccessful() else 1)
+    main(__doc__)

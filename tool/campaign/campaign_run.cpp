@@ -16,6 +16,7 @@
 #include "tool/io/file_names.h"
 #include "tool/readers/tracks/track_reader.h"
 #include "tool/run.h"
+#include "tool/run_account.h"
 #include "tool/survey/errors.h"
 #include "tool/time/track_time.h"
 #include "tool/writers/campaign_map.h"
@@ -299,15 +300,18 @@ void run_campaign(const RunRequest& request, Console& console, Outputs& outputs)
     double highest = shown.front().median;
     for (const CellFigures& c : shown)
         highest = std::max(highest, c.median);
-    const ScaleChoice choice{request.scale_max, request.scale_min, request.breaks, request.palette,
-                             units};
+    const ScaleChoice choice{
+        request.scale_max, request.scale_min, request.breaks, request.palette, units, request.ramp};
     const ColourScale scale(choice, static_cast<float>(highest));
-    console.say("colour scale: ", std::int64_t{scale.classes()}, " classes ",
+    console.say("colour scale: ",
+                scale.ramp() ? "a ramp of " + std::to_string(scale.classes()) + " steps "
+                             : std::to_string(scale.classes()) + " classes ",
                 request.breaks      ? std::string("on the bounds given")
                 : request.scale_max ? "relative to " + text::free_number(*request.scale_max)
                                     : "relative to the highest cell value " +
                                           text::free_number(static_cast<float>(highest)),
                 ", ", palette_name(request.palette), " palette");
+    if (scale.ramp()) account::ramp_ticks(console, species, scale);
 
     const std::string title = base_name(
         list_name.ends_with(".csv") ? list_name.substr(0, list_name.size() - 4) : list_name);

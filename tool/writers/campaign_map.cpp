@@ -1,5 +1,6 @@
 // The campaign's cells as KML polygons and GeoJSON Polygon features: one square a cell, styled
-// or tagged by the class of its median, with the cell's figures.
+// or tagged by the class of its median (or its step and place on the ramp), with the cell's
+// figures.
 #include "tool/writers/campaign_map.h"
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "text/write_number.h"
 #include "text/xml_escape.h"
 #include "tool/time/track_time.h"
+#include "tool/writers/geojson.h"
 
 namespace tool {
 namespace {
@@ -35,6 +37,13 @@ std::vector<std::pair<std::string, std::string>> figures_of(const CellFigures& c
 
 std::string with_units(double v, const std::string& units) {
     return text::write_significant(v, 3) + (units.empty() ? "" : " " + units);
+}
+
+// "class04" of ten classes; "class129" of the ramp's 256 steps, so its ids sort as they run.
+std::string style_id(int k, int classes) {
+    char id[16];
+    std::snprintf(id, sizeof id, "class%0*d", classes > 99 ? 3 : 2, k);
+    return id;
 }
 
 }  // namespace
@@ -74,20 +83,19 @@ void write_campaign_kml(OutputFile& out, const CampaignMap& map) {
              text::xml_escaped("The median of the surveys' means in cells of " +
                                figure_text(map.side) + " m, UTM zone " + zone_text(map.zone)) +
              "</description>");
-    // The cells are seen through, so the streets under them stay readable.
-    for (int k = 1; k <= map.scale.classes(); ++k) {
-        char id[16];
-        std::snprintf(id, sizeof id, "class%02d", k);
+    // The cells are seen through, so the streets under them stay readable. A style a class,
+    // or on the ramp a style a step, as the survey's map has them.
+    const int classes = map.scale.classes();
+    for (int k = 1; k <= classes; ++k) {
         const std::string colour = map.scale.kml_colour(k);
-        out.line(std::string("<Style id=\"") + id + "\"><LineStyle><color>" + colour +
+        out.line("<Style id=\"" + style_id(k, classes) + "\"><LineStyle><color>" + colour +
                  "</color><width>1</width></LineStyle><PolyStyle><color>b3" + colour.substr(2) +
                  "</color></PolyStyle></Style>");
     }
     const std::string& units = map.scale.units();
     for (const CellFigures& c : map.cells) {
-        const int k = map.scale.class_of(static_cast<float>(c.median));
-        char style[16];
-        std::snprintf(style, sizeof style, "class%02d", k);
+        const std::string style =
+            style_id(map.scale.class_of(static_cast<float>(c.median)), classes);
         out.line("<Placemark>");
         out.line("<name>" + text::xml_escaped(with_units(c.median, units)) + "</name>");
         const std::string description =
@@ -97,7 +105,7 @@ void write_campaign_kml(OutputFile& out, const CampaignMap& map) {
             ", max " + with_units(c.max, units) + "; " + utc_text(c.first) + " to " +
             utc_text(c.last);
         out.line("<description>" + text::xml_escaped(description) + "</description>");
-        out.line(std::string("<styleUrl>#") + style + "</styleUrl>");
+        out.line("<styleUrl>#" + style + "</styleUrl>");
         out.line("<ExtendedData>");
         for (const auto& [name, value] : figures_of(c))
             out.line("<Data name=\"" + name + "\"><value>" + value + "</value></Data>");
@@ -133,7 +141,12 @@ void write_campaign_geojson(OutputFile& out, const CampaignMap& map) {
                                         : value) +
                        ",";
         }
-        feature += "\"class\":" + std::to_string(k) + ",\"colour\":\"" + map.scale.hex_rgb(k) +
+        // On the ramp a cell has no class but its median's place between the scale's ends.
+        feature +=
+            map.scale.ramp()
+                ? "\"place\":" + ramp_place_text(map.scale.place(static_cast<float>(c.median)))
+                : "\"class\":" + std::to_string(k);
+        feature += ",\"colour\":\"" + map.scale.hex_rgb(k) +
                    "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[";
         const auto corners = cell_corners(map.zone, map.side, c.cell);
         for (std::size_t j = 0; j <= 4; ++j) {

@@ -1,12 +1,14 @@
 // The campaign's web map page: Leaflet, the page's style and script inline, and the campaign as
-// one JSON block: the cells with their corners and figures, the legend, and each survey's track
-// thinned to at most 2000 positions.
+// one JSON block: the cells with their corners and figures, the legend (on the ramp its steps,
+// drawn as the single survey's page draws them), and each survey's track thinned to at most 2000
+// positions.
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "text/write_number.h"
 #include "tool/writers/campaign_map.h"
 #include "tool/writers/legend.h"
+#include "tool/writers/web_map.h"
 #include "tool/writers/web_map_assets.h"
 
 namespace tool {
@@ -87,6 +89,7 @@ std::string campaign_web_map_html(const CampaignMap& map, const std::vector<Surv
     page += web_assets::leaflet_css;
     page += "\n</style>\n<style>\n";
     page += web_assets::web_map_css;
+    if (map.scale.ramp()) page += ramp_legend_style();
     page += "#map { height: 100%; }\n</style>\n</head>\n<body>\n<div id=\"map\"></div>\n";
     page += "<script type=\"application/json\" id=\"th-campaign\">\n";
     page += script_json(campaign_json(map, tracks, tiles));
@@ -94,7 +97,10 @@ std::string campaign_web_map_html(const CampaignMap& map, const std::vector<Surv
     page += web_assets::leaflet_js;
     page += "\n</script>\n<script>\n";
     page += web_assets::campaign_map_js;
-    page += "</script>\n</body>\n</html>\n";
+    page += "</script>\n";
+    // On the ramp the cells take the colours of its steps, and the legend becomes its bar.
+    if (map.scale.ramp()) page += ramp_legend_scripts(map.scale);
+    page += "</body>\n</html>\n";
     return page;
 }
 

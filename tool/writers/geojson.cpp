@@ -56,6 +56,10 @@ Json geometry(const TrackPoints& points, const DrawnStretch& d) {
 
 }  // namespace
 
+std::string ramp_place_text(double value) {
+    return place(value).dump();
+}
+
 std::string geojson_text(const SurveyRoute& route) {
     std::string text = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);

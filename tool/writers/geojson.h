@@ -10,6 +10,10 @@
 
 namespace tool {
 
+// A value's place on the ramp, from 0 to 1, as the GeoJSON of a survey and of a campaign gives
+// it: a JSON number to six decimals (a step is 0.0039), "null" for a value that is not a number.
+std::string ramp_place_text(double place);
+
 // The FeatureCollection as text, one feature a line.
 std::string geojson_text(const SurveyRoute& route);
 

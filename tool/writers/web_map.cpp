@@ -247,7 +247,7 @@ std::string web_map_html(const SurveyRoute& route, const std::string& species,
     page += web_assets::leaflet_css;
     page += "\n</style>\n<style>\n";
     page += web_assets::web_map_css;
-    if (route.scale.ramp()) page += web_assets::web_map_ramp_css;
+    if (route.scale.ramp()) page += ramp_legend_style();
     page += "</style>\n</head>\n<body>\n<div id=\"map\"></div>\n";
     page +=
         "<div id=\"strip\"><canvas id=\"th-strip\"></canvas><div id=\"th-cursor\"></div>"
@@ -260,14 +260,18 @@ std::string web_map_html(const SurveyRoute& route, const std::string& species,
     page += web_assets::web_map_js;
     page += "</script>\n";
     // A ramp's legend is drawn by a script of its own, so a map of classes is the page it was.
-    if (route.scale.ramp()) {
-        page += "<script type=\"application/json\" id=\"th-ramp\">\n" + ramp_json(route.scale) +
-                "\n</script>\n<script>\n";
-        page += web_assets::web_map_ramp_js;
-        page += "</script>\n";
-    }
+    if (route.scale.ramp()) page += ramp_legend_scripts(route.scale);
     page += "</body>\n</html>\n";
     return page;
+}
+
+std::string ramp_legend_style() {
+    return std::string(web_assets::web_map_ramp_css);
+}
+
+std::string ramp_legend_scripts(const ColourScale& scale) {
+    return "<script type=\"application/json\" id=\"th-ramp\">\n" + ramp_json(scale) +
+           "\n</script>\n<script>\n" + std::string(web_assets::web_map_ramp_js) + "</script>\n";
 }
 
 }  // namespace tool

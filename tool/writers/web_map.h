@@ -25,6 +25,12 @@ struct WebMapMeasures {
 std::string web_map_html(const SurveyRoute& route, const std::string& species,
                          const std::optional<Tiles>& tiles, const WebMapMeasures& measures = {});
 
+// The legend of a continuous ramp, on the survey's page as on the campaign's: the style of its
+// bar, and the ramp's colours and ticks with the script that draws the bar in place of the
+// page's list of 256 steps, which follows the page's own script.
+std::string ramp_legend_style();
+std::string ramp_legend_scripts(const ColourScale& scale);
+
 // The measures of the run's species, from its drawn stretches.
 WebMapMeasures web_map_measures(const WriterRun& run, const std::vector<ClassifiedSample>& drawn);
 
