@@ -193,8 +193,9 @@ SurveyRead read_survey(const RunRequest& request, Console& console, Outputs& out
         // The zone rule, before any fix is cropped or resampled: once the log's rows are read
         // both inputs know whether their times are instants.
         if (const std::optional<bool> log_instants = log.holds_instants())
-            check_zone_rule({"track", track_name, track_instants.value_or(track->holds_instants())},
-                            {"log", log_asked.file, *log_instants}, zone);
+            check_zone_rule(
+                {"track", track_name, track_instants ? *track_instants : track->holds_instants()},
+                {"log", log_asked.file, *log_instants}, zone);
         // The unit a column title names reaches the legend, the pictures and the GeoJSON, unless
         // --units gives another.
         if (!request.units && !survey.several)
