@@ -82,7 +82,8 @@ SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& r
         survey.asked,
         outputs,
         console,
-        {tables.samples, log.found().rows, request.thresholds, survey.several}};
+        {tables.samples, log.found().rows, request.thresholds, survey.several},
+        survey.coordinate_lines.get()};
     std::vector<std::unique_ptr<SampleWriter>> writers = make_writers(writer_run, species.declared);
     if (survey.page)
         writers.push_back(std::make_unique<SpeciesLayerWriter>(writer_run, *survey.page));

@@ -4,7 +4,12 @@
 // which species there are, and copies the track's header into every species' map.
 #include "tool/survey_phase.h"
 
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "tool/engine/smoothing_radius.h"
+#include "tool/engine/work_split.h"
 #include "tool/io/file_names.h"
 #include "tool/io/input_source.h"
 #include "tool/io/legacy_lines.h"
@@ -87,6 +92,57 @@ class EveryMap : public TrackHeaderSink {
     std::vector<std::unique_ptr<KmlMap>>& maps_;
 };
 
+// The track's points, read on a second thread while this one reads the log, and their coordinate
+// lines formatted there for the maps. What the track's reader says goes to a console of its own
+// and an error it meets waits: both are told once the log is read, after the log's lines, so that
+// a run on two threads says and stops as a run on one does. When the log ends the run first, the
+// thread is still waited for, and what it met is dropped: one thread would never have read it.
+class PointsAside {
+  public:
+    PointsAside(TrackReader& track, TrackPoints& points, const Console& console)
+        : track_(track), points_(points) {
+        console.set_aside(aside_);
+        track_.points_console(aside_);
+        try {
+            thread_ = std::jthread([this] { read(); });
+        } catch (const std::system_error&) {
+            // A thread the system refuses: the points are read in their place, on this one.
+        }
+    }
+    PointsAside(const PointsAside&) = delete;
+    PointsAside& operator=(const PointsAside&) = delete;
+
+    // Once the log's readings are placed: waits for the points, tells the reader's lines on
+    // `console` and throws what it met, else returns the coordinate lines.
+    std::unique_ptr<CoordinateLines> finish(Console& console) {
+        if (thread_.joinable())
+            thread_.join();
+        else
+            read();
+        track_.points_console(console);
+        console.take_lines_of(aside_);
+        if (failure_) std::rethrow_exception(failure_);
+        return std::move(lines_);
+    }
+
+  private:
+    void read() {
+        try {
+            track_.read_points(points_);
+            lines_ = std::make_unique<CoordinateLines>(points_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    TrackReader& track_;
+    TrackPoints& points_;
+    Console aside_{nullptr};
+    std::exception_ptr failure_;
+    std::unique_ptr<CoordinateLines> lines_;
+    std::jthread thread_;  // last, so that it is joined before the rest goes
+};
+
 }  // namespace
 
 SurveyRead read_survey(const RunRequest& request, Console& console, Outputs& outputs) {
@@ -125,6 +181,9 @@ SurveyRead read_survey(const RunRequest& request, Console& console, Outputs& out
 
     // A track of timed fixes is cropped to the readings, so for it the log's rows come first.
     bool log_read = false;
+    // Whether the track's times are instants, once asked: the points may by then be being read
+    // on another thread.
+    std::optional<bool> track_instants;
     std::string units = request.units.value_or("");
     const auto read_log_rows = [&] {
         // A log's name too long for the run is met here, where the log is read, as it always was.
@@ -134,8 +193,9 @@ SurveyRead read_survey(const RunRequest& request, Console& console, Outputs& out
         // The zone rule, before any fix is cropped or resampled: once the log's rows are read
         // both inputs know whether their times are instants.
         if (const std::optional<bool> log_instants = log.holds_instants())
-            check_zone_rule({"track", track_name, track->holds_instants()},
-                            {"log", log_asked.file, *log_instants}, zone);
+            check_zone_rule(
+                {"track", track_name, track_instants ? *track_instants : track->holds_instants()},
+                {"log", log_asked.file, *log_instants}, zone);
         // The unit a column title names reaches the legend, the pictures and the GeoJSON, unless
         // --units gives another.
         if (!request.units && !survey.several)
@@ -204,14 +264,25 @@ SurveyRead read_survey(const RunRequest& request, Console& console, Outputs& out
     survey.instrument_start = request.time_offset
                                   ? on_instrument_clock(tables.start, *request.time_offset, console)
                                   : tables.start;
+    TrackPoints& points = tables.points;
+    // With a second core the track's points are read while the log is. A track that is not
+    // cropped to the readings tells whether its times are instants from its form alone, without
+    // reading a fix, so asking it here changes nothing of what the run meets or says.
+    std::optional<PointsAside> aside;
+    if (request.threads.value_or(default_threads()) > 1) {
+        if (!log_read) track_instants = track->holds_instants();
+        aside.emplace(*track, points, console);
+    }
     if (!log_read) read_log_rows();
     // The readings behind the samples are kept only for the statistics and the table of
     // readings, their lines in the log only for the table.
     tables.samples.readings.keep = request.stats || request.points;
     tables.samples.readings.keep_lines = request.points.has_value();
     log.place_samples(survey.instrument_start, tables.start_instant, tables.samples, console);
-    TrackPoints& points = tables.points;
-    track->read_points(points);
+    if (aside)
+        survey.coordinate_lines = aside->finish(console);
+    else
+        track->read_points(points);
     if (points.point_count == 0)
         throw Fatal(track_name + ": the track has no points: nothing to line the readings up with");
     // Every time the account and the writers print is the track's, through the run's zone.

@@ -15,6 +15,7 @@
 #include "tool/request.h"
 #include "tool/survey/survey.h"
 #include "tool/time/track_time.h"
+#include "tool/writers/placemarks.h"
 #include "tool/writers/sample_writer.h"
 #include "tool/writers/writer_table.h"
 
@@ -35,6 +36,8 @@ struct SurveyRead {
     std::string log_file;
     std::unique_ptr<Tables> tables;  // the track's points; the samples of the species mapped
     std::unique_ptr<LogReader> log;  // the readings, placed
+    // The points' coordinate lines for the maps, when they were formatted on a second core.
+    std::unique_ptr<CoordinateLines> coordinate_lines;
     std::optional<TrackClock> clock;
     TrackStart instrument_start;  // the track's start on the instrument's clock
     TrackCover cover;             // the time the track's own fixes cover

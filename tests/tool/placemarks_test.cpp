@@ -18,11 +18,20 @@ using testing_support::crlf;
 
 class PlacemarkTest : public ::testing::Test {
   protected:
+    // The placemark with its coordinates formatted as it is written; the one copied from the
+    // track's coordinate lines formatted ahead, as a run with a second core writes it, must be
+    // the same bytes.
     std::string write(const tool::ClassifiedSample& s) {
+        const std::string in_place = write_with(s, nullptr);
+        const tool::CoordinateLines ahead(tables_->points);
+        EXPECT_EQ(write_with(s, &ahead), in_place) << "from the coordinate lines formatted ahead";
+        return in_place;
+    }
+    std::string write_with(const tool::ClassifiedSample& s, const tool::CoordinateLines* ahead) {
         const std::string name = (dir_ / "out.kml").string();
         tool::OutputFile out;
         out.create(name);
-        tool::write_placemark(out, tables_->points, s);
+        tool::write_placemark(out, tables_->points, s, nullptr, ahead);
         out.close();
         return testing_support::read_file(name);
     }

@@ -218,7 +218,10 @@ void Smoother::queue_points() {
         std::int32_t k;
         std::int64_t cx, cy;
     };
+    // Nearly every point of a day goes through the grid: one block, not a day's worth of
+    // regrowing and copying.
     std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(points_.point_count));
     for (std::int32_t k = 1; k <= points_.point_count; ++k) {
         double u = 0, v = 0;
         if (route_of(k, u, v) != Route::grid) continue;
@@ -523,6 +526,7 @@ float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples
         float value;
     };
     std::vector<Drawn> drawn;
+    drawn.reserve(static_cast<std::size_t>(std::max(samples.sample_count, 0)));
     for (std::int32_t i = 1; i < samples.sample_count; ++i) {
         const std::int32_t first = point_number(samples.start_second[i]);
         const std::int32_t last = point_number(samples.start_second[i + 1] - 1.0f);

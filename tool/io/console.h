@@ -62,6 +62,20 @@ class Console {
     void warn(const std::string& text) { warnings_ += "trackhue: warning: " + text + "\r\n"; }
     const std::string& warnings() const { return warnings_; }
 
+    // Lines said on another thread, into a console of their own that keeps them in memory, are
+    // told here in their place once that thread is done: `aside` starts quiet and legacy as this
+    // one is, and takes_lines_of appends its lines, notes and warnings to this one's.
+    void set_aside(Console& aside) const {
+        aside.quiet_ = quiet_;
+        aside.legacy_lines_ = legacy_lines_;
+    }
+    void take_lines_of(const Console& aside) {
+        buffer_ += aside.buffer_;
+        if (file_ != nullptr && buffer_.size() > (1u << 16)) flush();
+        notes_ += aside.notes_;
+        warnings_ += aside.warnings_;
+    }
+
     void flush();
     // Everything said so far, when the console keeps its lines in memory.
     const std::string& kept() const { return buffer_; }

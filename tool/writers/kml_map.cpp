@@ -67,7 +67,8 @@ KmlMapWriter::KmlMapWriter(const WriterRun& run, Outputs::Id map, std::optional<
       legend_picture_(std::move(legend_picture)) {}
 
 void KmlMapWriter::sample(const ClassifiedSample& s) {
-    write_placemark(out_, run_.points, s, run_.asked.timespan ? &run_.clock : nullptr);
+    write_placemark(out_, run_.points, s, run_.asked.timespan ? &run_.clock : nullptr,
+                    run_.coordinate_lines);
 }
 
 void KmlMapWriter::finish(const ColourScale& scale) {

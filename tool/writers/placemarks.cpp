@@ -7,9 +7,32 @@
 #include "text/write_number.h"
 
 namespace tool {
+namespace {
+
+void append_coordinates(std::string& line, const TrackPoints& points, std::int32_t k) {
+    text::append_fixed_stripped(line, points.xlon[k], 13, 8);
+    line += ',';
+    text::append_fixed_stripped(line, points.ylat[k], 13, 8);
+    line += ',';
+    text::append_fixed_stripped(line, points.zelev[k], 13, 3);
+}
+
+}  // namespace
+
+CoordinateLines::CoordinateLines(const TrackPoints& points) {
+    const std::int32_t count = points.point_count;
+    // Some 40 characters a line at a day's usual longitudes and altitudes.
+    text_.reserve(static_cast<std::size_t>(count) * 40);
+    ends_.reserve(static_cast<std::size_t>(count) + 1);
+    ends_.push_back(0);
+    for (std::int32_t k = 1; k <= count; ++k) {
+        append_coordinates(text_, points, k);
+        ends_.push_back(text_.size());
+    }
+}
 
 void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,
-                     const TrackClock* timespan) {
+                     const TrackClock* timespan, const CoordinateLines* coordinates) {
     std::string& line = out.buffer();
     line += "<Placemark id=\"scan";
     text::append_zero_padded(line, s.sample, 5);
@@ -43,12 +66,12 @@ void write_placemark(OutputFile& out, const TrackPoints& points, const Classifie
         point ? "</styleUrl>  <Point> <coordinates>" : "</styleUrl>  <LineString> <coordinates>";
     out.end_line();
 
+    // Line by line either way, so the map's buffer goes out at the very lines it always did.
     for (std::int32_t k = first; k <= last; ++k) {
-        text::append_fixed_stripped(line, points.xlon[k], 13, 8);
-        line += ',';
-        text::append_fixed_stripped(line, points.ylat[k], 13, 8);
-        line += ',';
-        text::append_fixed_stripped(line, points.zelev[k], 13, 3);
+        if (coordinates != nullptr)
+            line += coordinates->line(k);
+        else
+            append_coordinates(line, points, k);
         out.end_line();
     }
     out.line(point ? "</coordinates> </Point> </Placemark>"

@@ -18,6 +18,8 @@
 
 namespace tool {
 
+class CoordinateLines;
+
 // A base map under the web map's route: a tile URL template ({z}/{x}/{y}) and the credit its
 // server asks.
 struct Tiles {
@@ -61,6 +63,9 @@ struct WriterRun {
     Outputs& outputs;
     Console& console;
     MeasureRun measures;
+    // The track points' coordinate lines, formatted ahead on a second core; nullptr when the run
+    // has one thread, and each placemark formats its own.
+    const CoordinateLines* coordinate_lines = nullptr;
 };
 
 class SampleWriter {

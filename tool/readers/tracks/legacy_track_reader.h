@@ -40,6 +40,7 @@ class LegacyTrackReader : public TrackReader {
     void read_points(TrackPoints& points) override {
         read_track_points(track_, field1_, points, console_);
     }
+    void points_console(Console& console) override { console_ = &console; }
     bool legacy_form() const override { return true; }
     TrackFound found() const override {
         TrackFound found;

@@ -27,6 +27,10 @@ class TrackReader {
     // The coordinate pass: every point into `points`, point n standing for second n after the
     // start.
     virtual void read_points(TrackPoints& points) = 0;
+    // The console the coordinate pass warns on, when not the header's: a run with a second core
+    // reads the points there while this thread reads the log, and tells their lines after the
+    // log's. A reader that says nothing while reading its points need not mind it.
+    virtual void points_console(Console& console) { (void)console; }
     // A track of timed fixes is cropped to the hour the log covers, so the run reads the log's
     // rows before this track's header and hands their span to crop_to (nullopt when the log's
     // form knows no span before placing); offset_s is how far the instrument's clock runs ahead.

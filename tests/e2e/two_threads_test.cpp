@@ -1,0 +1,202 @@
+// A run on two or more threads reads the track's points while it reads the log, and formats the
+// placemarks' coordinates there: it must say, write and stop exactly as a run on one thread
+// does. Each survey is run in two folders holding the same files, once with --threads=1 and
+// once with more, and everything the runs leave is compared byte for byte: the exit status,
+// both console streams (less the time the run took) and every file in the folder (the map, or
+// its .partial when the run ends early). Where a run fails, the error must be the one the
+// one-thread run meets first: the log is read before the points, so a bad log wins over a bad
+// point.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "survey.h"
+#include "tool_process.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+using testing_support::files_in;
+using testing_support::read_file;
+using testing_support::run_tool;
+using testing_support::TempDir;
+using testing_support::ToolResult;
+using testing_support::without_time_taken;
+using testing_support::write_file;
+
+// Everything a run left behind: its status, its two streams, and every file of its folder.
+struct RunLeft {
+    ToolResult result;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+RunLeft run_in_fresh_folder(const std::vector<std::pair<std::string, std::string>>& inputs,
+                            std::vector<std::string> args, const std::string& threads) {
+    TempDir dir;
+    for (const auto& [name, text] : inputs)
+        write_file(dir / name, text);
+    args.push_back("--threads=" + threads);
+    RunLeft left{run_tool(dir.path(), args), {}};
+    for (const std::string& name : files_in(dir.path()))
+        left.files.emplace_back(name, read_file(dir / name));
+    return left;
+}
+
+// A readings log of `count` readings a second apart from 10:30:01, of rising values, with the
+// rows from `rows_after` on as given.
+std::string readings(int count, const std::vector<std::string>& rows_after = {}) {
+    std::vector<std::string> rows;
+    for (int s = 1; s <= count; ++s)
+        rows.push_back(survey::reading(s, std::to_string(5 + s % 7)));
+    rows.insert(rows.end(), rows_after.begin(), rows_after.end());
+    return survey::log(rows);
+}
+
+// `n` points as track_of gives them, with `after` in place of the plain closing line.
+std::string points_then(int n, const std::string& after) {
+    std::string text = survey::track_of(n);
+    return text.substr(0, text.size() - std::string("</coordinates>\n").size()) + after;
+}
+
+struct Case {
+    const char* what;
+    std::string track;
+    std::string log;
+    std::vector<std::string> args;  // after the two inputs
+    int status;
+    std::string err_start;  // what the error stream begins with, as the rules give it
+    std::string err_part;   // a line it must hold besides
+};
+
+TEST(TwoThreads, EveryByteAndLineAsOneThreadGivesThem) {
+    const std::string log40 = readings(40);
+    // A latitude that is a word, on the track's 31st point: a fatal error in the points.
+    std::vector<std::string> bad_points;
+    for (int i = 0; i < 40; ++i)
+        bad_points.push_back("-122." + std::to_string(100000 + i).substr(1) +
+                             (i == 30 ? ",north,10" : ",37.25,10"));
+    const std::string bad_track = survey::track(bad_points);
+    // A reading on the next day, after twenty good ones: the log stops the run part-way.
+    const std::string next_day_log =
+        readings(20, {"25/06/2015 10:30:21.0,5", "25/06/2015 10:30:22.0,6"});
+    const std::string both_species = [] {
+        std::string text = "TimeStamp,NO2,PM10\n";
+        for (int s = 1; s <= 30; ++s)
+            text += "24/06/2015 10:30:" + std::to_string(s) + ".0," + std::to_string(s % 5) + "," +
+                    std::to_string(20 - s % 9) + "\n";
+        return text;
+    }();
+    const Case cases[] = {
+        {"a clean survey", survey::track_of(40), log40, {"NO2"}, 0, "", ""},
+        {"a clean survey averaged three to a sample",
+         survey::track_of(40),
+         log40,
+         {"NO2", "3"},
+         0,
+         "",
+         ""},
+        {"a track of one point, mapped as a point",
+         survey::track_of(1),
+         readings(3),
+         {"NO2"},
+         0,
+         "",
+         ""},
+        {"a position on the closing line and a second line string: the points' warnings",
+         points_then(40, "-122.00040,37.25,10</coordinates>\n<LineString><coordinates>\n"),
+         log40,
+         {"NO2"},
+         0,
+         "",
+         "trackhue: warning: t.kml, line 44: a position on the </coordinates> line is not read; "
+         "put "
+         "each position on a line of its own\r\n"},
+        {"a point that is no number",
+         bad_track,
+         log40,
+         {"NO2"},
+         2,
+         survey::kFatal + "t.kml, line 34: the latitude \"north\" is not a number\r\n",
+         ""},
+        {"a log without the species and a bad point: the log's stop comes first",
+         bad_track,
+         "TimeStamp,SO2\n" + survey::reading(1, "5") + "\n",
+         {"NO2"},
+         1,
+         "STOP req index not found\r\n",
+         ""},
+        {"a log that runs into the next day and a bad point: the log's stop comes first",
+         bad_track,
+         next_day_log,
+         {"NO2"},
+         1,
+         "STOP date mismatch\r\n",
+         ""},
+        {"a log whose first time is no time and a bad point: the log's error comes first",
+         bad_track,
+         survey::log({"soon,5"}),
+         {"NO2"},
+         2,
+         survey::kFatal + "c.csv, line 2: the TimeStamp \"soon\" is neither",
+         ""},
+        {"a track without points",
+         survey::track({}),
+         log40,
+         {"NO2"},
+         2,
+         survey::kFatal +
+             "t.kml: the track has no points: nothing to line the readings up with\r\n",
+         ""},
+        {"two species, each to a map of its own",
+         survey::track_of(40),
+         both_species,
+         {"NO2,PM10"},
+         0,
+         "",
+         ""},
+        {"two species and a bad point",
+         bad_track,
+         both_species,
+         {"NO2,PM10"},
+         2,
+         survey::kFatal + "t.kml, line 34: the latitude \"north\" is not a number\r\n",
+         ""},
+        {"the placemarks' times for a time slider",
+         survey::track_of(40),
+         log40,
+         {"NO2", "--timespan"},
+         0,
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"t.kml", "c.csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::vector<std::pair<std::string, std::string>> inputs = {{"t.kml", c.track},
+                                                                         {"c.csv", c.log}};
+        const RunLeft one = run_in_fresh_folder(inputs, args, "1");
+        EXPECT_EQ(one.result.status, c.status);
+        EXPECT_THAT(one.result.err, StartsWith(c.err_start));
+        EXPECT_THAT(one.result.err, HasSubstr(c.err_part));
+        for (const char* threads : {"2", "3"}) {
+            SCOPED_TRACE(std::string("--threads=") + threads);
+            const RunLeft many = run_in_fresh_folder(inputs, args, threads);
+            EXPECT_EQ(many.result.status, one.result.status);
+            EXPECT_EQ(many.result.out, one.result.out);
+            EXPECT_EQ(without_time_taken(many.result.err), without_time_taken(one.result.err));
+            ASSERT_EQ(many.files.size(), one.files.size());
+            for (std::size_t k = 0; k < one.files.size(); ++k) {
+                EXPECT_EQ(many.files[k].first, one.files[k].first);
+                EXPECT_TRUE(many.files[k].second == one.files[k].second)
+                    << many.files[k].first << " differs from the one-thread run's";
+            }
+        }
+    }
+}
+
+}  // namespace
