@@ -74,7 +74,7 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
             throw Fatal(where() + "\"" + std::string(cell(tc.time)) +
                         "\" in the epoch column is no Unix time of 10 digits (seconds) or 13 "
                         "(milliseconds); name the time column with --time-column=TITLE");
-        r.at = r.day_first = *ns;
+        r.at = *ns;
         return;
     }
     std::optional<TimeText> t = read_time_text(cell(tc.time));
@@ -93,7 +93,7 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
                     "--time-column=TITLE and --date-column=TITLE");
     if (tc.instants && !t->offset_ns) t->offset_ns = 0;
     if (tc.kind == TimeKind::time_of_day) {
-        r.at = r.day_first = t->time_of_day_ns - t->offset_ns.value_or(0);
+        r.at = t->time_of_day_ns - t->offset_ns.value_or(0);
         return;
     }
     if (t->order_open) {
@@ -109,8 +109,18 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
             tc.kind == TimeKind::date_and_time ? cell(tc.date) : cell(tc.time);
         throw Fatal(where() + "the date of \"" + std::string(date) + "\" " + time_refusal(*t));
     }
-    r.at = mdy.value_or(kNoTime);
-    r.day_first = dmy.value_or(kNoTime);
+    // Both orders keep the year and the time of day: they differ by whole days, under a year's.
+    r.no_month_first = !mdy;
+    r.at = mdy ? *mdy : *dmy;
+    r.day_first_days = dmy ? static_cast<std::int16_t>((*dmy - r.at) / kDayNs) : kNoDay;
+}
+
+std::int64_t ModernLogReader::month_first(const Reading& r) {
+    return r.no_month_first ? kNoTime : r.at;
+}
+
+std::int64_t ModernLogReader::day_first(const Reading& r) {
+    return r.day_first_days == kNoDay ? kNoTime : r.at + r.day_first_days * kDayNs;
 }
 
 // Found once, from the file's first bytes: before the run's first line when the run asks whether
@@ -197,11 +207,14 @@ void ModernLogReader::read_rows(Console& console) {
     instants_ = layout.time.instants;
 
     // Room for a reading a line, judged from the file's size and its first data row, so that a
-    // full day's log is not copied as the list grows.
+    // full day's log is not copied as the list grows. Rows after the first are often a digit or
+    // two shorter (9.5 after 10.2): a list sized to the first row's length alone falls a few rows
+    // short of a full day and is copied whole into one twice its size at the very end. A third
+    // more room costs address space only, since pages never written are never held.
     std::size_t row_bytes = 1;
     for (const std::string& cell : layout.first_row)
         row_bytes += cell.size() + 1;
-    readings_.reserve(source_->size_hint() / row_bytes + 16);
+    readings_.reserve(source_->size_hint() / row_bytes * 4 / 3 + 16);
     for (SeveralValues& species : several_species_) {
         species.values.reserve(readings_.capacity());
         species.readable.reserve(readings_.capacity());
@@ -359,7 +372,7 @@ std::optional<LogSpan> ModernLogReader::span() const {
     std::int64_t first_instant = span.first_ns, last_instant = span.last_ns;
     std::optional<std::int64_t> previous;
     for (const Reading& r : readings_) {
-        const std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.at;
+        const std::int64_t t = order_ == DateOrder::dmy ? day_first(r) : month_first(r);
         if (t == kNoTime) continue;
         span.first_ns = std::min(span.first_ns, t);
         span.last_ns = std::max(span.last_ns, t);
@@ -386,9 +399,9 @@ std::optional<bool> ModernLogReader::holds_instants() const {
 DateOrder ModernLogReader::settle_order(std::int64_t track_start_ns) const {
     // A track holds one day at most: the order that puts the readings inside that day is the
     // log's.
-    auto inside = [&](bool day_first) {
+    auto inside = [&](bool read_day_first) {
         for (const Reading& r : readings_) {
-            const std::int64_t t = day_first ? r.day_first : r.at;
+            const std::int64_t t = read_day_first ? day_first(r) : month_first(r);
             if (t == kNoTime) return false;
             if (t >= track_start_ns && t < track_start_ns + kDayNs) return true;
         }
@@ -409,7 +422,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
     if (unusable_) {
         try {
             read_legacy_log(*source_, request_.species, request_.navg, start, samples, console,
-                            &legacy_tally_);
+                            &legacy_tally_, request_.legacy_rows);
         } catch (const Stop& stop) {
             throw Stop(stop.what(), stop.diagnosis + text_diagnosis_);
         }
@@ -450,7 +463,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
     std::int64_t day = 0;
     std::optional<std::int64_t> previous_of_day, previous;
     for (Reading& r : readings_) {
-        std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.at;
+        std::int64_t t = order_ == DateOrder::dmy ? day_first(r) : month_first(r);
         if (of_day) {
             if (previous_of_day && t < *previous_of_day - kDayNs / 2) {
                 day += kDayNs;
