@@ -55,6 +55,25 @@ std::optional<std::int64_t> instant_in(const RunZone& zone, std::int64_t wall_ns
     return at->time_since_epoch().count();
 }
 
+// instant_in over a log's times in their order: the zone is looked up again only when a time
+// leaves the stretch of steady offset the last look-up found, once or twice a day's log.
+class WallToInstant {
+  public:
+    explicit WallToInstant(const RunZone& zone) : zone_(zone) {}
+    std::optional<std::int64_t> operator()(std::int64_t wall_ns,
+                                           std::optional<std::int64_t> previous) {
+        const WallClock wall{Nanoseconds{wall_ns}};
+        if (!steady_ || wall < steady_->first || wall >= steady_->last)
+            steady_ = zone_.steady_stretch(wall);
+        if (steady_) return wall_ns - steady_->offset.count();
+        return instant_in(zone_, wall_ns, previous);
+    }
+
+  private:
+    const RunZone& zone_;
+    std::optional<RunZone::SteadyStretch> steady_;
+};
+
 }  // namespace
 
 ModernLogReader::ModernLogReader(LogRequest request, std::unique_ptr<InputSource> source)
@@ -371,6 +390,7 @@ std::optional<LogSpan> ModernLogReader::span() const {
     const bool zoned = !instants_ && request_.zone.named();
     std::int64_t first_instant = span.first_ns, last_instant = span.last_ns;
     std::optional<std::int64_t> previous;
+    WallToInstant instant_of(request_.zone);
     for (const Reading& r : readings_) {
         const std::int64_t t = order_ == DateOrder::dmy ? day_first(r) : month_first(r);
         if (t == kNoTime) continue;
@@ -378,7 +398,7 @@ std::optional<LogSpan> ModernLogReader::span() const {
         span.last_ns = std::max(span.last_ns, t);
         if (!zoned) continue;
         // As place_samples resolves them; a time the zone skips is refused there.
-        if (const auto at = instant_in(request_.zone, t, previous)) {
+        if (const auto at = instant_of(t, previous)) {
             previous = *at;
             first_instant = std::min(first_instant, *at);
             last_instant = std::max(last_instant, *at);
@@ -462,6 +482,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
     const std::int64_t midnight = log_clock_start - ((log_clock_start % kDayNs) + kDayNs) % kDayNs;
     std::int64_t day = 0;
     std::optional<std::int64_t> previous_of_day, previous;
+    WallToInstant instant_of(zone);
     for (Reading& r : readings_) {
         std::int64_t t = order_ == DateOrder::dmy ? day_first(r) : month_first(r);
         if (of_day) {
@@ -482,7 +503,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
                         ": the date does not exist in the order " +
                         (order_ == DateOrder::dmy ? "day/month/year" : "month/day/year"));
         if (!instants_ && track_instants) {
-            const auto at = instant_in(zone, t, previous);
+            const auto at = instant_of(t, previous);
             if (!at)
                 throw Fatal(request_.file + ", line " + std::to_string(r.line) + ": " +
                             time_text(t) + " does not exist in " + zone.name() +
