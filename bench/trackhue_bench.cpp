@@ -300,8 +300,13 @@ struct Row {
 
 // The day on foot's log with its TimeStamps rewritten as ISO 8601 (2024-05-15T10:04:05.3): the
 // modern reader must colour the track as the legacy one does, in at most 1.5 times its time.
-void iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
-                  const std::string& binary, int runs, const Row& legacy) {
+// The medians of a form's runs, to set against the legacy day as it was before the plain rows.
+struct FormTimes {
+    double wall = 0, cpu = 0;
+};
+
+FormTimes iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
+                       const std::string& binary, int runs, const Row& legacy) {
     const fs::path iso = dir / "day_on_foot_iso.csv";
     {
         std::ifstream in(w.csv);
@@ -329,6 +334,7 @@ void iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::path& 
                 median(walls) / legacy.fast_median, cpu_ratio,
                 slurp(legacy_output) == legacy_kml ? "same map" : "DIFFERENT MAP");
     std::fflush(stdout);
+    return {median(walls), median(cpus)};
 }
 
 // The day on foot with five species in its log, mapped in one run: within 3 times the day on
@@ -365,8 +371,8 @@ void five_species_day(Launcher& launcher, const survey::Written& w, const fs::pa
 // The day on foot's track written as a GPX, one fix a second from the start + 1 s in UTC, as a
 // phone would log it: read, resampled and mapped within twice the legacy track's time, peak
 // memory within 64 MB plus the file, and the same placemarks.
-void gpx_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
-             const std::string& binary, int runs, const Row& legacy) {
+FormTimes gpx_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
+                  const std::string& binary, int runs, const Row& legacy) {
     using namespace std::chrono;
     const fs::path gpx = dir / "day_on_foot.gpx";
     {
@@ -432,6 +438,150 @@ void gpx_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
         file_mb, median(walls) / legacy.fast_median, median(cpus) / legacy.fast_cpu,
         peak_kb / 1024.0, 64 + file_mb,
         after_header(slurp(gpx_output)) == legacy_map ? "same placemarks" : "DIFFERENT PLACEMARKS");
+    std::fflush(stdout);
+    return {median(walls), median(cpus)};
+}
+
+// The legacy day as it was read before plain rows had a way of their own: the same run in this
+// process, every row of the log split the general way, through the phases the tests use. The
+// same run with the plain rows' way stands beside it, so that the ratio of the two carries over
+// to the binary's runs without this process's start-up and console in it. Both must write the
+// binary's map, which is still in its place.
+FormTimes legacy_day_before(const survey::Written& w, const fs::path& dir, int runs,
+                            const Row& legacy) {
+    const std::vector<std::string> args{w.kml.string(), w.csv.string(), w.species,
+                                        std::to_string(w.navg)};
+    const fs::path output = dir / ("day_on_foot_" + w.species + ".kml");
+    const std::string binary_map = slurp(output);
+    const auto in_process = [&](tool::RowReading rows, const char* name) {
+        tool::Phases phases;
+        phases.legacy_log_rows = rows;
+        std::vector<double> walls, cpus;
+        bool same = true;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = Clock::now();
+            const double cpu_start = cpu_seconds();
+            tool::Console console(nullptr);
+            std::string errors;
+            const int status = tool::run_to_end(args, console, errors, phases);
+            walls.push_back(seconds_since(start));
+            cpus.push_back(cpu_seconds() - cpu_start);
+            same = same && status == 0 && slurp(output) == binary_map;
+            std::printf("   legacy day in process, %s, run %d: %.3f s (cpu %.3f s), exit %d\n",
+                        name, i + 1, walls.back(), cpus.back(), status);
+        }
+        std::printf("   legacy day in process, %s: %s\n", name,
+                    same ? "the binary's map" : "NOT THE BINARY'S MAP");
+        return FormTimes{median(walls), median(cpus)};
+    };
+    const FormTimes general = in_process(tool::RowReading::general_only, "every row split");
+    const FormTimes plain = in_process(tool::RowReading::plain_first, "plain rows in place");
+    // The binary's legacy day with the plain rows' speed-up taken back out.
+    const FormTimes before{legacy.fast_median * general.wall / plain.wall,
+                           legacy.fast_cpu * general.cpu / plain.cpu};
+    std::printf(
+        "   the legacy day before plain rows: %.3f s in process against %.3f s (%.2fx), the "
+        "binary's day so %.3f s (cpu %.3f s)\n",
+        general.wall, plain.wall, general.wall / plain.wall, before.wall, before.cpu);
+    std::fflush(stdout);
+    return before;
+}
+
+// The ISO 8601 and GPX days keep their goals (1.5x and 2x) against the legacy day before plain
+// rows; their ratios to today's legacy day stand beside them.
+void against_the_day_before(const Row& legacy, const FormTimes& before, const FormTimes& iso,
+                            const FormTimes& gpx) {
+    std::printf(
+        "   ISO 8601 log: %.2fx wall, %.2fx cpu the current legacy day; %.2fx wall, %.2fx cpu the "
+        "day before plain rows (goal 1.5x)\n",
+        iso.wall / legacy.fast_median, iso.cpu / legacy.fast_cpu, iso.wall / before.wall,
+        iso.cpu / before.cpu);
+    std::printf(
+        "   GPX track: %.2fx wall, %.2fx cpu the current legacy day; %.2fx wall, %.2fx cpu the "
+        "day before plain rows (goal 2x)\n",
+        gpx.wall / legacy.fast_median, gpx.cpu / legacy.fast_cpu, gpx.wall / before.wall,
+        gpx.cpu / before.cpu);
+    std::fflush(stdout);
+}
+
+// A phone app's session export of the day on foot, one fix a second with the readings of its
+// sensors and the app's eight rows naming them above the titles, read as the track and the log
+// at once; against the same rows as a position log with only its titles: within twice its time,
+// and the same placemarks.
+void session_export_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
+                        const std::string& binary, int runs) {
+    const fs::path session = dir / "day_session.csv", plain = dir / "day_positions.csv";
+    {
+        std::ifstream track(w.kml), log(w.csv);
+        std::ofstream with_block(session, std::ios::binary), titles_only(plain, std::ios::binary);
+        with_block << "Sensor_Package,,,,,Pack-0042,Pack-0042,Pack-0042,Pack-0042\n"
+                      "Sensor_Model,,,,,Optical counter,Optical counter,Optical counter,Humidity "
+                      "probe\n"
+                      "Sensor_Name,,,,,Sensor2-PM1,Sensor2-PM2.5,Sensor2-PM10,Sensor1-RH\n"
+                      "Measurement_Type,,,,,Particulate Matter,Particulate Matter,Particulate "
+                      "Matter,Humidity\n"
+                      "Measurement_Short_Type,,,,,PM,PM,PM,RH\n"
+                      "Measurement_Units,,,,,micrograms per cubic meter,micrograms per cubic "
+                      "meter,micrograms per cubic meter,percent\n"
+                      "Threshold_Low,,,,,0,0,0,0\n"
+                      "Threshold_High,,,,,150,150,150,100\n"
+                      "ObjectID,Session_Name,Timestamp,Latitude,Longitude,1:Measurement_Value,"
+                      "2:Measurement_Value,3:Measurement_Value,4:Measurement_Value\n";
+        titles_only << "ObjectID,Session_Name,Timestamp,Latitude,Longitude,PM1,PM2.5,PM10,RH\n";
+        std::string line, reading;
+        while (std::getline(track, line) && line.find("<coordinates>") == std::string::npos) {
+        }
+        std::getline(log, reading);  // the titles
+        // The fixes follow the track's start by 1 s, 2 s, ...; the day's log starts at midnight
+        // and the track one second after it, each second's tenth reading giving the sensors'.
+        for (long n = 1;
+             std::getline(track, line) && line.find("</coordinates>") == std::string::npos; ++n) {
+            for (int k = 0; k < 10; ++k)
+                std::getline(log, reading);
+            const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
+            const auto r1 = reading.find(','), r2 = reading.find(',', r1 + 1),
+                       r3 = reading.find(',', r2 + 1);
+            char stamp[40];
+            std::snprintf(stamp, sizeof stamp, "2024-05-15T%02ld:%02ld:%02ld.000", n / 3600 % 24,
+                          n / 60 % 60, n % 60);
+            const std::string row = std::to_string(n) + ",Day walk," + stamp + "," +
+                                    line.substr(c1 + 1, c2 - c1 - 1) + "," + line.substr(0, c1) +
+                                    "," + reading.substr(r2 + 1, r3 - r2 - 1) + "," +
+                                    reading.substr(r1 + 1, r2 - r1 - 1) + ",30,55\n";
+            with_block << row;
+            titles_only << row;
+        }
+    }
+    const auto after_header = [](const std::string& kml) {
+        const auto at = kml.find("</coordinates> </LineString> </Placemark>");
+        return at == std::string::npos ? std::string() : kml.substr(at);
+    };
+    const auto timed = [&](const fs::path& file, const char* name) {
+        const std::vector<std::string> args{file.string(), file.string(), "PM2.5"};
+        std::vector<double> walls, cpus;
+        long peak_kb = 0;
+        for (int i = 0; i < runs; ++i) {
+            const ProcessRun run =
+                launcher.run(binary, args, dir / "day_session.out", dir / "day_session.err");
+            walls.push_back(run.wall);
+            cpus.push_back(run.cpu);
+            peak_kb = std::max(peak_kb, run.peak_kb);
+            std::printf("   %s run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", name, i + 1,
+                        run.wall, run.cpu, run.peak_kb / 1024.0, run.status);
+        }
+        fs::path map = file;
+        map.replace_extension();
+        return std::pair{FormTimes{median(walls), median(cpus)},
+                         after_header(slurp(map.string() + "_PM2.5.kml"))};
+    };
+    const auto [with_block, with_block_map] = timed(session, "session export");
+    const auto [titles_only, titles_only_map] = timed(plain, "position log, titles only");
+    std::printf(
+        "   session export against the same rows as a position log: %.2fx wall, %.2fx cpu (goal "
+        "2x), %s\n",
+        with_block.wall / titles_only.wall, with_block.cpu / titles_only.cpu,
+        !with_block_map.empty() && with_block_map == titles_only_map ? "same placemarks"
+                                                                     : "DIFFERENT PLACEMARKS");
     std::fflush(stdout);
 }
 
@@ -600,9 +750,12 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
     // The GPX run writes its map where the day on foot's was: the literal run is compared first.
     const auto other_forms = [&] {
         if (kind != survey::Kind::day_on_foot) return;
-        iso_8601_day(launcher, w, dir, binary, runs, row);
+        const FormTimes iso = iso_8601_day(launcher, w, dir, binary, runs, row);
         five_species_day(launcher, w, dir, binary, runs, row);
-        gpx_day(launcher, w, dir, binary, runs, row);
+        const FormTimes before = legacy_day_before(w, dir, runs, row);
+        const FormTimes gpx = gpx_day(launcher, w, dir, binary, runs, row);
+        against_the_day_before(row, before, iso, gpx);
+        session_export_day(launcher, w, dir, binary, runs);
         wide_radius_day(launcher, w, dir, binary, runs, row);
         campaign_of_days(launcher, dir, binary, runs, row);
     };

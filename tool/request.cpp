@@ -629,6 +629,7 @@ LogRequest RunRequest::log_request(const SurveyArguments& survey, bool legacy_tr
     log.zone = zone;
     log.legacy_track = legacy_track;
     log.time_offset = time_offset.value_or(0);
+    log.legacy_rows = legacy_rows;
     return log;
 }
 

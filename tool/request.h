@@ -58,6 +58,9 @@ struct RunRequest {
     std::vector<Threshold> thresholds;   // guideline values for the statistics and the strips
     std::optional<std::string> tiles;    // base map tile URL for the web map
     std::optional<std::string> tiles_attribution;
+    // How the legacy reader reads the log's rows: no option sets it; the run takes it from its
+    // phases, so that the tests and the benchmark can ask for every row the general way.
+    RowReading legacy_rows = RowReading::plain_first;
     // How to read the instrument log: any of these sends it to the modern reader.
     std::optional<std::string> time_column;  // title of the time (or date-time) column
     std::optional<std::string> date_column;  // title of the date column

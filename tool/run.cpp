@@ -120,7 +120,8 @@ CampaignSurvey read_campaign_survey(const RunRequest& request, Console& console)
 
 void run(const std::vector<std::string>& command_line, Console& console, Outputs& outputs,
          const Phases& phases) {
-    const RunRequest request = take_request(command_line);
+    RunRequest request = take_request(command_line);
+    request.legacy_rows = phases.legacy_log_rows;
     if (request.help) {
         argument_help(console);
         for (const std::string& line : option_help())

@@ -27,6 +27,9 @@ struct Phases {
     std::function<float(const TrackPoints&, const SampleSeries&, double, const ScaleChoice&, int,
                         Console&, const std::function<void(const ClassifiedSample&)>&)>
         smooth = smooth_and_classify;
+    // How the legacy log's rows are read: the general split alone is the reference the plain
+    // rows' own way must match, and the legacy day's speed before that way was added.
+    RowReading legacy_log_rows = RowReading::plain_first;
 };
 
 // A track's header read for its start alone: no map is made of it.

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,69 @@ TEST(LogValues, ReadAsTheNumberFillingTheCell) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(tool::read_value(c.cell, c.delimiter), c.value) << c.why << ": " << c.cell;
+}
+
+// The plain decimals' own way gives the general reading's value to the last bit, the sign of
+// a zero included, and refuses what it refuses. By hand first, at the edges of the way (seven
+// digits, a negative zero, a point with no digit on one side), then every decimal of up to four
+// digits with the point anywhere, and random cells mixing plain decimals with odd ones.
+TEST(LogValues, PlainDecimalsReadAsTheGeneralReadingReadsThem) {
+    const auto same = [](std::string_view cell, char delimiter) {
+        const std::optional<float> fast = tool::read_value(cell, delimiter);
+        const std::optional<float> general = tool::read_value_general(cell, delimiter);
+        if (fast.has_value() != general.has_value()) return false;
+        return !fast || std::memcmp(&*fast, &*general, sizeof(float)) == 0;
+    };
+    const struct {
+        const char* cell;
+        std::optional<float> value;
+        const char* why;
+    } cases[] = {
+        {"19.0", 19.0f, "an instrument's reading"},
+        {"0.1", 0.1f, "no float is a tenth: the nearest one"},
+        {"9999999", 9999999.0f, "seven digits, the most the plain way takes"},
+        {"1234.567", 1234.567f, "seven digits with a point"},
+        {"16777217", 16777216.0f, "eight digits: the general way rounds to the float below"},
+        {"-3.25", -3.25f, "a minus"},
+        {"007", 7.0f, "leading zeros"},
+        {".5", 0.5f, "no digit before the point"},
+        {"5.", 5.0f, "no digit after it"},
+        {"1e3", 1000.0f, "an exponent"},
+        {"-", std::nullopt, "a minus alone"},
+        {"1.2.3", std::nullopt, "two points"},
+        {"--1", std::nullopt, "two minus signs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.why) + ": " + c.cell);
+        EXPECT_EQ(tool::read_value(c.cell, ','), c.value);
+        EXPECT_TRUE(same(c.cell, ','));
+    }
+    const std::optional<float> minus_zero = tool::read_value("-0.0", ',');
+    ASSERT_TRUE(minus_zero.has_value());
+    EXPECT_TRUE(std::signbit(*minus_zero));
+
+    for (int n = 0; n < 10000; ++n) {
+        const std::string digits = std::to_string(n);
+        for (std::size_t point = 0; point <= digits.size(); ++point) {
+            std::string cell = digits;
+            cell.insert(point, ".");
+            ASSERT_TRUE(same(cell, ',')) << cell;
+            ASSERT_TRUE(same("-" + cell, ';')) << cell;
+        }
+    }
+    std::mt19937 random(24);
+    const std::string pieces[] = {"0", "1", "5", "9", "7", ".", "-", "+", ",", " ", "e", "x"};
+    for (int k = 0; k < 200000; ++k) {
+        std::string cell;
+        const int length = static_cast<int>(random() % 11);
+        const bool odd = random() % 4 == 0;
+        for (int i = 0; i < length; ++i)
+            cell += odd ? pieces[random() % std::size(pieces)]
+                        : pieces[random() % 5 + (i == 0 && random() % 3 == 0 ? 6 : 0)];
+        if (!odd && length > 2 && random() % 2 == 0) cell[random() % cell.size()] = '.';
+        for (const char delimiter : {',', ';', '\t'})
+            ASSERT_TRUE(same(cell, delimiter)) << "\"" << cell << "\"";
+    }
 }
 
 TEST(LogValues, ADecimalCommaBecomesAPointInPlace) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +368,82 @@ TEST_F(ModernLog, AsksForTheDateOrderWhenTheTrackCannotSettleIt) {
     tool::LogRequest r = request("Time,NO2\n07/06/2020 10:00:01,1\n");
     r.date_order = tool::DateOrder::dmy;  // 7 June: 23 + 25 = 48 days before 25 July
     EXPECT_EQ(read(r).samples, (Samples{{-48 * 86400 + 1, 1}}));
+}
+
+// A reading keeps its time read month first and the day-first reading as whole days from it:
+// small days read either way, a day-first date the month-first order lacks (31/01), one the
+// day-first order lacks (01/31), eleven months apart, and a year's end; settled against the
+// track or given. Each track starts one second before the first reading.
+TEST_F(ModernLog, ReadsSmallDaysInEitherOrder) {
+    struct Case {
+        const char* why;
+        std::string rows;
+        std::optional<tool::DateOrder> order;
+        tool::TrackStart start;
+        Samples expected;
+    };
+    using tool::DateOrder;
+    const std::vector<Case> cases = {
+        {"12 January given day first",
+         "12/01/2020 10:00:01,1\n",
+         DateOrder::dmy,
+         {2020, 1, 12, 10, 0, 0},
+         {{1, 1}}},
+        {"1 December given month first",
+         "12/01/2020 10:00:01,1\n",
+         DateOrder::mdy,
+         {2020, 12, 1, 10, 0, 0},
+         {{1, 1}}},
+        {"12 January settled by the track",
+         "12/01/2020 10:00:01,1\n",
+         std::nullopt,
+         {2020, 1, 12, 10, 0, 0},
+         {{1, 1}}},
+        {"1 December settled by the track",
+         "12/01/2020 10:00:01,1\n",
+         std::nullopt,
+         {2020, 12, 1, 10, 0, 0},
+         {{1, 1}}},
+        {"31/01 has no month-first date: 01/02 is 1 February, a day later",
+         "31/01/2020 10:00:01,1\n01/02/2020 10:00:02,2\n",
+         std::nullopt,
+         {2020, 1, 31, 10, 0, 0},
+         {{1, 1}, {86402, 2}}},
+        {"01/31 has no day-first date: 02/01 is 1 February, a day later",
+         "01/31/2020 10:00:01,1\n02/01/2020 10:00:02,2\n",
+         std::nullopt,
+         {2020, 1, 31, 10, 0, 0},
+         {{1, 1}, {86402, 2}}},
+        {"the year's last second day first, then the next year's first",
+         "31/12/2019 23:59:59,1\n01/01/2020 00:00:01,2\n",
+         std::nullopt,
+         {2019, 12, 31, 23, 59, 58},
+         {{1, 1}, {3, 2}}},
+        {"the same month first",
+         "12/31/2019 23:59:59,1\n01/01/2020 00:00:01,2\n",
+         std::nullopt,
+         {2019, 12, 31, 23, 59, 58},
+         {{1, 1}, {3, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tool::LogRequest r = request("Time,NO2\n" + c.rows);
+        r.date_order = c.order;
+        EXPECT_EQ(read(r, false, c.start).samples, c.expected);
+    }
+    // Given day first, a date only month first reads is refused at its line.
+    tool::LogRequest r = request("Time,NO2\n12/01/2020 10:00:01,1\n01/31/2020 10:00:02,2\n");
+    r.date_order = DateOrder::dmy;
+    try {
+        read(r, false, {2020, 1, 12, 10, 0, 0});
+        ADD_FAILURE() << "no error";
+    } catch (const tool::Fatal& fatal) {
+        EXPECT_NE(std::string(fatal.what())
+                      .find("line 3: the date does not exist in the order "
+                            "day/month/year"),
+                  std::string::npos)
+            << fatal.what();
+    }
 }
 
 TEST_F(ModernLog, FatalErrorsNameTheLineAndTheWayOut) {

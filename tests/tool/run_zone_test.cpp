@@ -115,6 +115,57 @@ TEST(RunZone, ReadingsInFileOrderBecomeInstantsAcrossDaylightSaving) {
               wall(2020y / 7 / 25, 10, 4, 5));
 }
 
+// A stretch of steady offset lets a reader skip the zone's look-up: around a summer's day in
+// Rome it runs from 26 hours after the clocks went forward (29 March 2015, 01:00 UTC, 03:00 in
+// Rome) to 26 hours before they went back (25 October 2015, 01:00 UTC, 03:00 in Rome), at two
+// hours ahead. And wherever a stretch is given, the instant it gives is instant_after's, in
+// every zone and near every change, within the repeated and skipped hours too.
+TEST(RunZone, SteadyStretchesGiveTheInstantsOfEveryLookUp) {
+    const auto wall = [](year_month_day day, int h, int m) {
+        return tool::WallClock{local_days{day} + hours{h} + minutes{m}};
+    };
+    const tool::RunZone rome("Europe/Rome");
+    const auto summer = rome.steady_stretch(wall(2015y / 7 / 1, 12, 0));
+    ASSERT_TRUE(summer.has_value());
+    EXPECT_EQ(summer->first, wall(2015y / 3 / 30, 5, 0));
+    EXPECT_EQ(summer->last, wall(2015y / 10 / 24, 1, 0));
+    EXPECT_EQ(summer->offset, hours{2});
+    // Within a day of a change there is no stretch: the look-up stays.
+    EXPECT_FALSE(rome.steady_stretch(wall(2015y / 3 / 29, 2, 30)).has_value());
+    EXPECT_FALSE(rome.steady_stretch(wall(2015y / 10 / 25, 2, 30)).has_value());
+    // UTC keeps one offset for ever: the stretch reaches far past the years a log is read in.
+    const tool::RunZone utc_zone("UTC");
+    const auto always = utc_zone.steady_stretch(wall(2015y / 7 / 1, 12, 0));
+    ASSERT_TRUE(always.has_value());
+    EXPECT_LT(always->first, wall(1900y / 1 / 1, 0, 0));
+    EXPECT_GT(always->last, wall(2200y / 12 / 31, 0, 0));
+    EXPECT_EQ(always->offset, hours{0});
+
+    for (const char* name :
+         {"Europe/Rome", "America/New_York", "Australia/Lord_Howe", "Pacific/Apia", "UTC"}) {
+        SCOPED_TRACE(name);
+        const tool::RunZone zone(name);
+        // Every ten minutes of three days either side of each change of 2011 (Apia skipped the
+        // 30th of December that year), and of a summer's and a winter's day.
+        for (const year_month_day day :
+             {2011y / 3 / 13, 2011y / 3 / 27, 2011y / 4 / 3, 2011y / 7 / 1, 2011y / 9 / 24,
+              2011y / 10 / 2, 2011y / 10 / 30, 2011y / 11 / 6, 2011y / 12 / 30}) {
+            for (int m = -3 * 1440; m <= 3 * 1440; m += 10) {
+                const tool::WallClock at{local_days{day} + minutes{m}};
+                const auto stretch = zone.steady_stretch(at);
+                if (!stretch) continue;
+                ASSERT_TRUE(stretch->first <= at && at < stretch->last);
+                const auto looked_up = zone.instant_after(at);
+                ASSERT_TRUE(looked_up.has_value());
+                EXPECT_EQ(tool::Instant{at.time_since_epoch() - stretch->offset}, *looked_up)
+                    << static_cast<long long>(at.time_since_epoch().count());
+                // No repeated hour either: a later reading before it picks no second instant.
+                EXPECT_EQ(zone.instant_after(at, *looked_up + hours{3}), looked_up);
+            }
+        }
+    }
+}
+
 TEST(RunZone, AnUnknownZoneIsAFatalError) {
     EXPECT_THROW(tool::RunZone("Mars/Olympus"), tool::Fatal);
     EXPECT_THROW(tool::RunZone(""), tool::Fatal);

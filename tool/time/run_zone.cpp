@@ -4,6 +4,7 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -129,6 +130,27 @@ std::optional<Instant> RunZone::instant_after(WallClock at, std::optional<Instan
             return previous && earlier < *previous ? on(info.second) : earlier;
         }
     }
+}
+
+std::optional<RunZone::SteadyStretch> RunZone::steady_stretch(WallClock at) const {
+    if (zone_ == nullptr) return std::nullopt;  // no look-up to save
+    const date::local_info info = zone_->get_info(whole_seconds(at));
+    if (info.result != date::local_info::unique) return std::nullopt;
+    // The offset holds on the instants [begin, end); the wall clock shows them from begin plus
+    // the offset. Near either end a neighbouring offset (never more than 26 hours away from
+    // this one: offsets lie between -12 and +14 hours) may show the same times too, so the
+    // stretch keeps 26 hours clear of both.
+    // The zone's first and last offsets run from and to the ends of time: held to 2^33 s either
+    // side of 1970 (1697 to 2242, past the years a log's times are read in), they fit in
+    // nanoseconds.
+    constexpr std::int64_t kFar = std::int64_t{1} << 33;
+    constexpr std::int64_t kClear = 26 * 3600;
+    const std::int64_t offset = info.first.offset.count();
+    const auto held = [&](seconds s) { return std::clamp<std::int64_t>(s.count(), -kFar, kFar); };
+    const Nanoseconds begin = seconds{held(info.first.begin.time_since_epoch()) + offset + kClear};
+    const Nanoseconds end = seconds{held(info.first.end.time_since_epoch()) + offset - kClear};
+    if (at.time_since_epoch() < begin || at.time_since_epoch() >= end) return std::nullopt;
+    return SteadyStretch{WallClock{begin}, WallClock{end}, seconds{offset}};
 }
 
 WallClock RunZone::wall_clock(Instant at) const {

@@ -43,6 +43,15 @@ class RunZone {
     // moved on into the second pass); nullopt in a skipped hour, which no clock showed.
     std::optional<Instant> instant_after(WallClock at,
                                          std::optional<Instant> previous = std::nullopt) const;
+    // A stretch of wall-clock time around `at` [first, last) that keeps one offset from UTC
+    // (seconds ahead) and holds no repeated or skipped hour: every time in it has the one
+    // instant instant_after gives, `offset` before it. A reader of a day's wall-clock times
+    // looks the zone up once a stretch instead of once a reading.
+    struct SteadyStretch {
+        WallClock first, last;
+        Nanoseconds offset;
+    };
+    std::optional<SteadyStretch> steady_stretch(WallClock at) const;
     // The wall-clock time this zone shows at `at`.
     WallClock wall_clock(Instant at) const;
     // The first instant after `from`, and no later than `to`, at which the zone's offset

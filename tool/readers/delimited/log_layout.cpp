@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "text/csv.h"
@@ -170,7 +171,47 @@ void decimal_comma_to_point(std::span<char> cell, char delimiter) {
     if (std::memchr(comma + 1, ',', cell.size() - after) == nullptr) *comma = '.';
 }
 
+namespace {
+
+// A plain decimal: a minus or none, one to seven digits in all, a point between them or none. Its
+// digits as a whole number and the power of ten it is divided by are both exact in single
+// precision, so one division rounds the value to the nearest float, as the general reading
+// does; a day's log holds a few million such cells. nullopt for any other text.
+std::optional<float> plain_decimal(std::string_view s) {
+    constexpr float kTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    std::size_t i = s.empty() || s[0] != '-' ? 0 : 1;
+    const bool negative = i == 1;
+    std::uint32_t digits = 0;
+    int count = 0, before = 0, after = -1;  // after: digits past the point, -1 without one
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+            if (++count > 7) return std::nullopt;
+            if (after < 0)
+                ++before;
+            else
+                ++after;
+        } else if (c == '.' && after < 0) {
+            after = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (before == 0 || after == 0) return std::nullopt;
+    const float value = static_cast<float>(digits) / kTens[after < 0 ? 0 : after];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<float> read_value(std::string_view cell, char delimiter) {
+    // A decimal comma is never plain: the general reading turns it into a point first.
+    if (const auto plain = plain_decimal(text::without_blanks(cell))) return plain;
+    return read_value_general(cell, delimiter);
+}
+
+std::optional<float> read_value_general(std::string_view cell, char delimiter) {
     cell = text::without_blanks(cell);
     if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
     if (cell.empty() || cell.front() == '+' || cell.size() > 64) return std::nullopt;

@@ -51,7 +51,10 @@ std::optional<std::string> uneven_first_row(std::string_view text, const TimeTit
 void decimal_comma_to_point(std::span<char> cell, char delimiter);
 
 // A reading's value: the number must fill its cell (blanks aside), a decimal comma read as above.
+// The plain decimals instruments write (19.0, -3.25) are read by a way of their own.
 std::optional<float> read_value(std::string_view cell, char delimiter);
+// The same by the general reading alone: the reference the plain decimals' way must match.
+std::optional<float> read_value_general(std::string_view cell, char delimiter);
 
 // The cells of the first line split at the most common of comma, semicolon and tab: the titles
 // a message shows when no layout is found.

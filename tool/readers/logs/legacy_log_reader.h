@@ -38,11 +38,6 @@ bool usual_stamp(std::string_view stamp, std::int32_t* v);
 bool usual_date(std::string_view date, std::int32_t* v);
 bool usual_time(std::string_view time, std::int32_t* v);
 
-// How the rows of a log are read: plain rows in place, their cells as views into the line and
-// their times at fixed places, and any other row by the general split (the way of every run); or
-// every row by the general split, the reference the plain rows must match.
-enum class RowReading { plain_first, general_only };
-
 // How many data rows the legacy reader took and how many it dropped, for the summary.
 struct LegacyTally {
     std::int64_t rows = 0, abnormal = 0, unreadable = 0, accepted = 0;
@@ -73,8 +68,8 @@ class LegacyLogReader : public LogReader {
     void place_samples(const TrackStart& start, const std::optional<Instant>&,
                        SampleSeries& samples, Console& console) override {
         start_ = start;
-        read_legacy_log(*source_, request_.species, request_.navg, start, samples, console,
-                        &tally_);
+        read_legacy_log(*source_, request_.species, request_.navg, start, samples, console, &tally_,
+                        request_.legacy_rows);
     }
     // A legacy track is never cropped: its points are all the time it covers.
     FateReport fates(const SampleSeries& samples, const TrackPoints& points,

@@ -28,6 +28,12 @@ struct SpeciesAsked {
 
 // What the run asks of a log: the file, the column to map, and how many accepted readings make
 // one sample.
+// How the legacy reader reads a log's rows: plain rows in place, their cells as views into the
+// line and their times at fixed places, and any other row by the general split (the way of every
+// run); or every row by the general split, the reference the plain rows must match and the
+// legacy day's speed before the plain rows had a way of their own.
+enum class RowReading { plain_first, general_only };
+
 struct LogRequest {
     std::string file;
     std::string species;
@@ -53,6 +59,8 @@ struct LogRequest {
     std::vector<SpeciesAsked> species_list;
     bool all_species = false;
     bool several() const { return all_species || !species_list.empty(); }
+    // Never set from the command line: the tests and the benchmark ask for the general split.
+    RowReading legacy_rows = RowReading::plain_first;
 };
 
 // A log is read in two steps, so that a track of timed fixes can be cropped to the readings

@@ -55,6 +55,25 @@ std::optional<std::int64_t> instant_in(const RunZone& zone, std::int64_t wall_ns
     return at->time_since_epoch().count();
 }
 
+// instant_in over a log's times in their order: the zone is looked up again only when a time
+// leaves the stretch of steady offset the last look-up found, once or twice a day's log.
+class WallToInstant {
+  public:
+    explicit WallToInstant(const RunZone& zone) : zone_(zone) {}
+    std::optional<std::int64_t> operator()(std::int64_t wall_ns,
+                                           std::optional<std::int64_t> previous) {
+        const WallClock wall{Nanoseconds{wall_ns}};
+        if (!steady_ || wall < steady_->first || wall >= steady_->last)
+            steady_ = zone_.steady_stretch(wall);
+        if (steady_) return wall_ns - steady_->offset.count();
+        return instant_in(zone_, wall_ns, previous);
+    }
+
+  private:
+    const RunZone& zone_;
+    std::optional<RunZone::SteadyStretch> steady_;
+};
+
 }  // namespace
 
 ModernLogReader::ModernLogReader(LogRequest request, std::unique_ptr<InputSource> source)
@@ -74,7 +93,7 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
             throw Fatal(where() + "\"" + std::string(cell(tc.time)) +
                         "\" in the epoch column is no Unix time of 10 digits (seconds) or 13 "
                         "(milliseconds); name the time column with --time-column=TITLE");
-        r.at = r.day_first = *ns;
+        r.at = *ns;
         return;
     }
     std::optional<TimeText> t = read_time_text(cell(tc.time));
@@ -93,7 +112,7 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
                     "--time-column=TITLE and --date-column=TITLE");
     if (tc.instants && !t->offset_ns) t->offset_ns = 0;
     if (tc.kind == TimeKind::time_of_day) {
-        r.at = r.day_first = t->time_of_day_ns - t->offset_ns.value_or(0);
+        r.at = t->time_of_day_ns - t->offset_ns.value_or(0);
         return;
     }
     if (t->order_open) {
@@ -109,8 +128,18 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
             tc.kind == TimeKind::date_and_time ? cell(tc.date) : cell(tc.time);
         throw Fatal(where() + "the date of \"" + std::string(date) + "\" " + time_refusal(*t));
     }
-    r.at = mdy.value_or(kNoTime);
-    r.day_first = dmy.value_or(kNoTime);
+    // Both orders keep the year and the time of day: they differ by whole days, under a year's.
+    r.no_month_first = !mdy;
+    r.at = mdy ? *mdy : *dmy;
+    r.day_first_days = dmy ? static_cast<std::int16_t>((*dmy - r.at) / kDayNs) : kNoDay;
+}
+
+std::int64_t ModernLogReader::month_first(const Reading& r) {
+    return r.no_month_first ? kNoTime : r.at;
+}
+
+std::int64_t ModernLogReader::day_first(const Reading& r) {
+    return r.day_first_days == kNoDay ? kNoTime : r.at + r.day_first_days * kDayNs;
 }
 
 // Found once, from the file's first bytes: before the run's first line when the run asks whether
@@ -197,11 +226,14 @@ void ModernLogReader::read_rows(Console& console) {
     instants_ = layout.time.instants;
 
     // Room for a reading a line, judged from the file's size and its first data row, so that a
-    // full day's log is not copied as the list grows.
+    // full day's log is not copied as the list grows. Rows after the first are often a digit or
+    // two shorter (9.5 after 10.2): a list sized to the first row's length alone falls a few rows
+    // short of a full day and is copied whole into one twice its size at the very end. A third
+    // more room costs address space only, since pages never written are never held.
     std::size_t row_bytes = 1;
     for (const std::string& cell : layout.first_row)
         row_bytes += cell.size() + 1;
-    readings_.reserve(source_->size_hint() / row_bytes + 16);
+    readings_.reserve(source_->size_hint() / row_bytes * 4 / 3 + 16);
     for (SeveralValues& species : several_species_) {
         species.values.reserve(readings_.capacity());
         species.readable.reserve(readings_.capacity());
@@ -358,14 +390,15 @@ std::optional<LogSpan> ModernLogReader::span() const {
     const bool zoned = !instants_ && request_.zone.named();
     std::int64_t first_instant = span.first_ns, last_instant = span.last_ns;
     std::optional<std::int64_t> previous;
+    WallToInstant instant_of(request_.zone);
     for (const Reading& r : readings_) {
-        const std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.at;
+        const std::int64_t t = order_ == DateOrder::dmy ? day_first(r) : month_first(r);
         if (t == kNoTime) continue;
         span.first_ns = std::min(span.first_ns, t);
         span.last_ns = std::max(span.last_ns, t);
         if (!zoned) continue;
         // As place_samples resolves them; a time the zone skips is refused there.
-        if (const auto at = instant_in(request_.zone, t, previous)) {
+        if (const auto at = instant_of(t, previous)) {
             previous = *at;
             first_instant = std::min(first_instant, *at);
             last_instant = std::max(last_instant, *at);
@@ -386,9 +419,9 @@ std::optional<bool> ModernLogReader::holds_instants() const {
 DateOrder ModernLogReader::settle_order(std::int64_t track_start_ns) const {
     // A track holds one day at most: the order that puts the readings inside that day is the
     // log's.
-    auto inside = [&](bool day_first) {
+    auto inside = [&](bool read_day_first) {
         for (const Reading& r : readings_) {
-            const std::int64_t t = day_first ? r.day_first : r.at;
+            const std::int64_t t = read_day_first ? day_first(r) : month_first(r);
             if (t == kNoTime) return false;
             if (t >= track_start_ns && t < track_start_ns + kDayNs) return true;
         }
@@ -409,7 +442,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
     if (unusable_) {
         try {
             read_legacy_log(*source_, request_.species, request_.navg, start, samples, console,
-                            &legacy_tally_);
+                            &legacy_tally_, request_.legacy_rows);
         } catch (const Stop& stop) {
             throw Stop(stop.what(), stop.diagnosis + text_diagnosis_);
         }
@@ -449,8 +482,9 @@ void ModernLogReader::place_samples(const TrackStart& start,
     const std::int64_t midnight = log_clock_start - ((log_clock_start % kDayNs) + kDayNs) % kDayNs;
     std::int64_t day = 0;
     std::optional<std::int64_t> previous_of_day, previous;
+    WallToInstant instant_of(zone);
     for (Reading& r : readings_) {
-        std::int64_t t = order_ == DateOrder::dmy ? r.day_first : r.at;
+        std::int64_t t = order_ == DateOrder::dmy ? day_first(r) : month_first(r);
         if (of_day) {
             if (previous_of_day && t < *previous_of_day - kDayNs / 2) {
                 day += kDayNs;
@@ -469,7 +503,7 @@ void ModernLogReader::place_samples(const TrackStart& start,
                         ": the date does not exist in the order " +
                         (order_ == DateOrder::dmy ? "day/month/year" : "month/day/year"));
         if (!instants_ && track_instants) {
-            const auto at = instant_in(zone, t, previous);
+            const auto at = instant_of(t, previous);
             if (!at)
                 throw Fatal(request_.file + ", line " + std::to_string(r.line) + ": " +
                             time_text(t) + " does not exist in " + zone.name() +

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,16 +43,25 @@ class ModernLogReader : public LogReader {
 
   private:
     struct Reading {
-        // Nanoseconds since 1970 on the log's clock: `at` as read month first, `day_first` as
-        // read day first (the same unless the date's order is open; kNoTime where that order
-        // gives no date). Once placed, `at` is the reading's instant on the clock the track's
-        // start is compared on. A full day's log holds 864000 of these: kept to 32 bytes.
-        std::int64_t at = 0, day_first = 0;
+        // Nanoseconds since 1970 on the log's clock, as read month first, or day first where
+        // month first gives no date (`no_month_first`). The day-first reading lies whole days
+        // away, within the same year: `day_first_days` of them (kNoDay where that order gives
+        // no date). Once placed, `at` is the reading's instant on the clock the track's start
+        // is compared on. A full day's log holds 864000 of these: kept to 24 bytes, since the
+        // list's pages, each first written here, are much of what reading a day costs.
+        std::int64_t at = 0;
         std::int32_t line = 0;  // past 2^31 lines, the last that fits
         float value = 0;
         std::int32_t sample = 0;
         Fate fate = Fate::used;
+        bool no_month_first = false;
+        std::int16_t day_first_days = 0;
     };
+    static constexpr std::int16_t kNoDay = std::numeric_limits<std::int16_t>::min();
+    // A reading's time as read month first and day first (kNoTime where that order gives no
+    // date), before it is placed.
+    static std::int64_t month_first(const Reading& r);
+    static std::int64_t day_first(const Reading& r);
 
     // The layout and the species' column.
     void find_columns();
