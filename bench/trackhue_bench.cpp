@@ -36,6 +36,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -279,6 +280,16 @@ std::int64_t read_into_memory_and_count_lines(const fs::path& path) {
     return count_line_ends(whole.data(), size);
 }
 
+// What one output adds to the plain run of the same survey: its writer's time and memory.
+struct OutputCost {
+    std::string options;
+    double goal_share = 0;     // of the plain run's wall time
+    double wall = 0, cpu = 0;  // medians
+    double peak_mb = 0;        // the largest of its runs
+    double plain_wall = 0, plain_cpu = 0, plain_peak_mb = 0;
+    int status = 0;
+};
+
 struct Row {
     std::string survey;
     std::int32_t points = 0;
@@ -296,6 +307,7 @@ struct Row {
     double literal = -1;  // not run
     double literal_cpu = 0;
     std::string identical;
+    std::vector<OutputCost> outputs;  // the day on foot's, each output alone
 };
 
 // The day on foot's log with its TimeStamps rewritten as ISO 8601 (2024-05-15T10:04:05.3): the
@@ -657,6 +669,86 @@ void campaign_of_days(Launcher& launcher, const fs::path& dir, const std::string
     fs::remove_all(days);
 }
 
+// The day on foot quiet (no console line per sample), first plain and then with each output
+// alone, the runs taken in turn so that all see the machine alike. Every output streams what it
+// writes, so each may add at most a fifth of the plain run's time (the KMZ, which compresses,
+// half) and 16 MB. The outputs are written to a folder of their own, leaving the maps that the
+// other forms compare with as they were.
+std::vector<OutputCost> output_costs(Launcher& launcher, const survey::Written& w,
+                                     const fs::path& dir, const std::string& binary, int runs) {
+    const fs::path out_dir = dir / "outputs";
+    fs::create_directories(out_dir);
+    const std::vector<std::pair<std::vector<std::string>, double>> asked = {
+        {{}, 0},
+        {{"--geojson"}, 0.2},
+        {{"--html"}, 0.2},
+        {{"--kmz", "--legend"}, 0.5},
+        {{"--points"}, 0.2},
+        {{"--stats"}, 0.2},
+        {{"--svg"}, 0.2},
+    };
+    std::vector<std::vector<double>> walls(asked.size()), cpus(asked.size());
+    std::vector<OutputCost> costs(asked.size());
+    for (std::size_t k = 0; k < asked.size(); ++k)
+        for (const std::string& option : asked[k].first)
+            costs[k].options += (costs[k].options.empty() ? "" : " ") + option;
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            std::vector<std::string> args{
+                w.kml.string(), w.csv.string(),
+                w.species,      std::to_string(w.navg),
+                "--quiet",      "--output=" + (out_dir / "day.kml").string()};
+            args.insert(args.end(), asked[k].first.begin(), asked[k].first.end());
+            const ProcessRun run =
+                launcher.run(binary, args, out_dir / "run.out", out_dir / "run.err");
+            walls[k].push_back(run.wall);
+            cpus[k].push_back(run.cpu);
+            OutputCost& cost = costs[k];
+            cost.peak_mb = std::max(cost.peak_mb, run.peak_kb / 1024.0);
+            cost.status = std::max(cost.status, run.status);
+            std::printf("   quiet run %d%s%s: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1,
+                        asked[k].first.empty() ? "" : " with ", cost.options.c_str(), run.wall,
+                        run.cpu, run.peak_kb / 1024.0, run.status);
+        }
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        costs[k].goal_share = asked[k].second;
+        costs[k].wall = median(walls[k]);
+        costs[k].cpu = median(cpus[k]);
+        costs[k].plain_wall = median(walls[0]);
+        costs[k].plain_cpu = median(cpus[0]);
+        costs[k].plain_peak_mb = costs[0].peak_mb;
+    }
+    std::fflush(stdout);
+    fs::remove_all(out_dir);
+    costs.erase(costs.begin());  // the plain run itself
+    return costs;
+}
+
+// The outputs' table, after the main one.
+void print_output_costs(const std::vector<OutputCost>& costs) {
+    constexpr double kGoalMb = 16;
+    std::printf(
+        "\n| day on foot, --quiet, with | median s | added s | added / plain run (goal) "
+        "| added cpu / plain cpu | peak MB | added MB (goal %.0f) | within goals |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---|\n",
+        kGoalMb);
+    if (!costs.empty())
+        std::printf("| (plain run) | %.3f | - | - | - | %.1f | - | - |\n", costs[0].plain_wall,
+                    costs[0].plain_peak_mb);
+    for (const OutputCost& c : costs) {
+        const double added = c.wall - c.plain_wall;
+        const double share = added / c.plain_wall;
+        const double added_mb = c.peak_mb - c.plain_peak_mb;
+        const bool within = c.status == 0 && share <= c.goal_share && added_mb <= kGoalMb;
+        std::printf("| %s | %.3f | %.3f | %.2f (%.2f) | %.2f | %.1f | %.1f | %s |\n",
+                    c.options.c_str(), c.wall, added, share, c.goal_share,
+                    (c.cpu - c.plain_cpu) / c.plain_cpu, c.peak_mb, added_mb,
+                    c.status != 0 ? "FAILED"
+                    : within      ? "yes"
+                                  : "no");
+    }
+}
+
 Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const std::string& binary,
             int runs, bool literal) {
     Row row;
@@ -758,6 +850,7 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         session_export_day(launcher, w, dir, binary, runs);
         wide_radius_day(launcher, w, dir, binary, runs, row);
         campaign_of_days(launcher, dir, binary, runs, row);
+        row.outputs = output_costs(launcher, w, dir, binary, runs);
     };
     if (!literal) {
         row.identical = "not checked";
@@ -904,6 +997,8 @@ int main(int argc, char** argv) {
             r.fast_cpu / r.stream_cpu, versus_cpu, r.one_cpu, r.peak_mb, literal, literal_cpu,
             ratio, r.identical.c_str(), r.one_same ? "yes" : "NO");
     }
+    for (const Row& r : rows)
+        if (!r.outputs.empty()) print_output_costs(r.outputs);
     if (keep) std::printf("\nfiles kept in %s\n", dir.c_str());
     return all_identical ? 0 : 1;
 }

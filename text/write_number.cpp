@@ -159,22 +159,27 @@ std::string write_significant(double value, int digits) {
     return std::string(fixed.data(), fix.ptr);
 }
 
+std::string write_significant_apart(double value, const double* before, const double* after,
+                                    int digits) {
+    int d = digits;
+    std::string text = write_significant(value, d);
+    // Values that are not numbers read alike however many digits are written.
+    const auto alike = [&](const double* other) {
+        return other != nullptr && std::isfinite(value) && std::isfinite(*other) &&
+               *other != value && write_significant(*other, d) == text;
+    };
+    while (d < 9 && (alike(before) || alike(after)))
+        text = write_significant(value, ++d);
+    return text;
+}
+
 std::vector<std::string> write_significant_apart(const std::vector<double>& values, int digits) {
     std::vector<std::string> texts;
     texts.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double value = values[i];
-        int d = digits;
-        std::string text = write_significant(value, d);
-        // Values that are not numbers read alike however many digits are written.
-        const auto alike = [&](std::size_t j) {
-            return std::isfinite(value) && std::isfinite(values[j]) && values[j] != value &&
-                   write_significant(values[j], d) == text;
-        };
-        while (d < 9 && ((i > 0 && alike(i - 1)) || (i + 1 < values.size() && alike(i + 1))))
-            text = write_significant(value, ++d);
-        texts.push_back(std::move(text));
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        texts.push_back(write_significant_apart(values[i], i > 0 ? &values[i - 1] : nullptr,
+                                                i + 1 < values.size() ? &values[i + 1] : nullptr,
+                                                digits));
     return texts;
 }
 

@@ -29,6 +29,10 @@ std::string write_significant(double value, int digits);
 // different value beside it: a reader comparing neighbours never sees two values alike that
 // are not. Nine digits tell any two single-precision values apart.
 std::vector<std::string> write_significant_apart(const std::vector<double>& values, int digits);
+// One value of such a series, given its neighbours (nullptr at an end), for a series written as
+// it goes.
+std::string write_significant_apart(double value, const double* before, const double* after,
+                                    int digits);
 
 // Console values: integers in decimal, reals in their shortest form that reads back to the
 // same value, "NaN" and "Infinity" with a sign when negative.

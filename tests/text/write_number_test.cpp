@@ -150,8 +150,16 @@ TEST(WriteSignificant, ASeriesTellsNeighboursApart) {
         {"never past nine digits", {1.0, 1.0 + 1e-12}, {"1.00000000", "1.00000000"}},
         {"nothing to write", {}, {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(text::write_significant_apart(c.values, 3), c.texts) << c.why;
+        // A value at a time, told its neighbours, as a series written as it goes.
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(text::write_significant_apart(
+                          c.values[i], i > 0 ? &c.values[i - 1] : nullptr,
+                          i + 1 < c.values.size() ? &c.values[i + 1] : nullptr, 3),
+                      c.texts[i])
+                << c.why << ", value " << i;
+    }
 }
 
 TEST(FreeNumber, ConsoleForms) {

@@ -90,6 +90,57 @@ TEST(GeoJson, OnlyATrackOfOnePointIsDrawnAsAPoint) {
               json::parse(R"({"type":"Point","coordinates":[10.5,45.0]})"));
 }
 
+// The file as a whole, worked out by hand: text the surveyor typed (units with quotes, a
+// backslash, a tab and letters beyond ASCII) escaped as JSON writes it, and the same bytes
+// when the file is flushed after every feature, as a day's route is.
+TEST(GeoJson, EscapedTextAndTheSameBytesFlushedFeatureByFeature) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    for (int k = 1; k <= 3; ++k) {
+        p.xlon[k] = 10.4 + 0.1 * k;
+        p.ylat[k] = 45.0;
+    }
+    p.point_count = 3;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Sample 1 on points 1-2 reaches point 3, where sample 2 stands alone at the track's end,
+    // drawn from the point before.
+    const std::vector<tool::ClassifiedSample> samples = {
+        {1, 2.5f, 2.5f, 10, 1, 2},
+        {2, nan, 3.0f, 1, 3, 3},
+    };
+    const tool::ColourScale scale(tool::ScaleChoice{}, 5.0f);
+    const tool::RunZone wall;
+    const tool::TrackClock clock{{2024, 5, 14, 8, 30, 0}, std::nullopt, wall};
+    const std::string units = "\xc2\xb5g/m\xc2\xb3 \"dry\"\t\\";
+    const std::string units_json = "\"\xc2\xb5g/m\xc2\xb3 \\\"dry\\\"\\t\\\\\"";
+    const std::string expected =
+        "{\"type\":\"FeatureCollection\",\"features\":[\n"
+        "{\"type\":\"Feature\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
+        "[[10.5,45.0],[10.6,45.0],[10.7,45.0]]},\"properties\":{\"sample\":1,"
+        "\"begin\":\"2024-05-14T08:30:01\",\"end\":\"2024-05-14T08:30:02\",\"raw\":2.5,"
+        "\"smoothed\":2.5,\"class\":10,\"colour\":\"#cb3400\",\"units\":" +
+        units_json +
+        "}},\n"
+        "{\"type\":\"Feature\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
+        "[[10.6,45.0],[10.7,45.0]]},\"properties\":{\"sample\":2,"
+        "\"begin\":\"2024-05-14T08:30:03\",\"end\":\"2024-05-14T08:30:03\",\"raw\":null,"
+        "\"smoothed\":3.0,\"class\":1,\"colour\":\"#0000ff\",\"units\":" +
+        units_json + "}}\n]}\n";
+    const tool::SurveyRoute route{p, samples, clock, units, scale};
+    EXPECT_EQ(tool::geojson_text(route), expected);
+
+    // Flushed after each feature: what went out, then what is left, is the same file.
+    std::string buffer, written;
+    int features = 0;
+    tool::write_geojson(buffer, route, [&] {
+        ++features;
+        written += buffer;
+        buffer.clear();
+    });
+    EXPECT_EQ(features, 2);
+    EXPECT_EQ(written + buffer, expected);
+}
+
 TEST(GeoJson, NothingDrawnIsAnEmptyCollection) {
     const auto tables = std::make_unique<tool::Tables>();
     const std::vector<tool::ClassifiedSample> none;

@@ -24,6 +24,10 @@ TEST(TrackTime, ShiftsCarryIntoTheDate) {
         {{2016, 2, 28, 23, 0, 0}, 3600, "2016-02-29T00:00:00"},  // leap year
         {{2015, 2, 28, 23, 0, 0}, 3600, "2015-03-01T00:00:00"},
         {{2015, 12, 31, 23, 59, 59}, 1, "2016-01-01T00:00:00"},
+        // Years of other than four digits: padded to four, or written in full.
+        {{5, 1, 1, 0, 0, 0}, 0, "0005-01-01T00:00:00"},
+        {{9999, 12, 31, 23, 59, 59}, 1, "10000-01-01T00:00:00"},
+        {{-1, 6, 1, 12, 0, 0}, 0, "-001-06-01T12:00:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tool::iso_time(c.start, c.by), c.expected);

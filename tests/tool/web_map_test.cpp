@@ -136,6 +136,49 @@ TEST(WebMapPage, CarriesTheChangesOfTheClocksOffset) {
     }
 }
 
+// Text the surveyor typed stays JSON in the survey's block: quotes, backslashes and line ends
+// escaped, bytes that are no UTF-8 shown as U+FFFD rather than failing the page; and the page
+// is the same bytes when it is flushed after every piece of the route, as a day's page is.
+TEST(WebMapPage, EscapedTextAndTheSameBytesFlushedPieceByPiece) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    for (int k = 1; k <= 4; ++k) {
+        p.xlon[k] = 4.4 + 0.01 * k;
+        p.ylat[k] = 51.2;
+    }
+    p.point_count = 4;
+    const std::vector<tool::ClassifiedSample> samples = {
+        {1, 11.84f, 5.0f, 1, 1, 1}, {2, 11.76f, 5.0f, 1, 2, 2}, {3, 30.0f, 7.0f, 10, 3, 4}};
+    const tool::RunZone utc;
+    const tool::TrackClock clock{{2024, 5, 14, 8, 30, 0}, std::nullopt, utc};
+    const tool::ColourScale scale(tool::ScaleChoice{}, 30.0f);
+    const tool::SurveyRoute route{p, samples, clock, "ppb\xff", scale};
+    const std::string species = "NO2 \"a\"\\\n";
+    const std::string page = tool::web_map_html(route, species, std::nullopt);
+    EXPECT_NE(page.find("{\"species\":\"NO2 \\\"a\\\"\\\\\\n\",\"units\":\"ppb\xef\xbf\xbd\","),
+              std::string::npos);
+    // The lists as they run through the pieces: five numbers a stretch (each joined to the next
+    // stretch's first point, so two positions each), the positions as differences in 1e-7
+    // degrees, 11.84 and 11.76 kept apart by a fourth digit.
+    EXPECT_NE(page.find("\"stretches\":[1,1,1,2,1,2,2,2,2,1,3,3,4,2,10],\n"
+                        "\"raw\":[\"11.84\",\"11.76\",\"30.0\"],\n"
+                        "\"smoothed\":[\"5.00\",\"5.00\",\"7.00\"],\n"
+                        "\"runs\":[0,2,2,3],\n"
+                        "\"positions\":[44100000,512000000,100000,0,0,0,100000,0,0,0,100000,0]}"),
+              std::string::npos)
+        << page.substr(page.find("\"stretches\""), 300);
+
+    std::string buffer, written;
+    int pieces = 0;
+    tool::write_web_map(buffer, route, species, std::nullopt, {}, [&] {
+        ++pieces;
+        written += buffer;
+        buffer.clear();
+    });
+    EXPECT_GT(pieces, 3);  // at least one a stretch
+    EXPECT_EQ(written + buffer, page);
+}
+
 }  // namespace
 
 namespace measures {

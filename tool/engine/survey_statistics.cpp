@@ -87,14 +87,23 @@ std::vector<DrawnReading> drawn_readings(const SampleReadings& readings,
         stretch_of[static_cast<std::size_t>(drawn[i].sample)] = static_cast<std::int32_t>(i);
 
     std::vector<DrawnReading> found;
+    found.reserve(readings.list.size());
+    bool timed_in_order = true;  // every reading timed, none before the one found before it
     for (std::size_t r = 0; r < readings.list.size(); ++r) {
         const std::int32_t sample = readings.list[r].sample;
         if (sample < 1 || sample > highest) continue;
         const std::int32_t i = stretch_of[static_cast<std::size_t>(sample)];
         if (i < 0) continue;
         const auto stretch = static_cast<std::size_t>(i);
-        found.push_back({r, stretch, point_at(readings.list[r].second, drawn[stretch])});
+        const float second = readings.list[r].second;
+        timed_in_order = timed_in_order && std::isfinite(second) &&
+                         (found.empty() || readings.list[found.back().reading].second <= second);
+        found.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(stretch),
+                         point_at(second, drawn[stretch])});
     }
+    // A log read in time order is found in it: sorting would only copy it, and the copy of a
+    // day's readings is as large as the readings.
+    if (timed_in_order) return found;
     std::stable_sort(found.begin(), found.end(), [&](const DrawnReading& a, const DrawnReading& b) {
         const float sa = readings.list[a.reading].second;
         const float sb = readings.list[b.reading].second;

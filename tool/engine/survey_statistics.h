@@ -34,9 +34,10 @@ double percentile(const std::vector<double>& sorted, double p);
 // A reading that went into a drawn stretch: its entry in the kept readings, the stretch's
 // entry among the drawn, and the track point it is drawn at (the second it was placed at, held
 // within its stretch).
+// Twelve bytes, as a day of ten readings a second holds some 864,000 of them.
 struct DrawnReading {
-    std::size_t reading;
-    std::size_t stretch;
+    std::uint32_t reading;
+    std::uint32_t stretch;
     std::int32_t point;
 };
 

@@ -52,6 +52,25 @@ TrackStart on_instrument_clock(const TrackStart& start, std::int32_t offset, Con
 
 std::string iso_time(const TrackStart& start, std::int64_t seconds_after) {
     const TrackStart t = shifted(start, seconds_after);
+    // A date of four digits is put together by hand: the tables and the GeoJSON write two times
+    // for every reading or stretch, and a formatted print of each took longer than the rest.
+    const auto two_digits = [](std::int32_t v) { return v >= 0 && v <= 99; };
+    if (t.year >= 0 && t.year <= 9999 && two_digits(t.month) && two_digits(t.day) &&
+        two_digits(t.hour) && two_digits(t.minute) && two_digits(t.second)) {
+        char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                         'T', '0', '0', ':', '0', '0', ':', '0', '0'};
+        const auto put = [&](int at, std::int32_t v, int digits) {
+            for (int k = at + digits - 1; k >= at; --k, v /= 10)
+                text[k] = static_cast<char>('0' + v % 10);
+        };
+        put(0, t.year, 4);
+        put(5, t.month, 2);
+        put(8, t.day, 2);
+        put(11, t.hour, 2);
+        put(14, t.minute, 2);
+        put(17, t.second, 2);
+        return std::string(text, sizeof text);
+    }
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);

@@ -67,8 +67,7 @@ std::vector<std::int32_t> line_points(const TrackPoints& points, const DrawnStre
 }
 
 void RouteWriter::finish(const ColourScale& scale) {
-    run_.outputs.file(id_).buffer() +=
-        text({run_.points, samples_, run_.clock, run_.scale.units, scale});
+    write({run_.points, samples_, run_.clock, run_.scale.units, scale}, run_.outputs.file(id_));
 }
 
 }  // namespace tool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tool/engine/colour_scale.h"
+#include "tool/io/output_file.h"
 #include "tool/io/outputs.h"
 #include "tool/survey/survey.h"
 #include "tool/time/track_time.h"
@@ -60,8 +61,8 @@ class RouteWriter : public SampleWriter {
     void finish(const ColourScale& scale) override;
 
   protected:
-    // The file's whole text.
-    virtual std::string text(const SurveyRoute& route) const = 0;
+    // Writes the file, flushing it as it goes.
+    virtual void write(const SurveyRoute& route, OutputFile& out) const = 0;
     const WriterRun& run() const { return run_; }
 
   private:

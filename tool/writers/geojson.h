@@ -4,6 +4,7 @@
 // class and colour, so a GIS can style, filter and join it without the KML.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tool/writers/drawn_stretches.h"
@@ -14,7 +15,11 @@ namespace tool {
 // it: a JSON number to six decimals (a step is 0.0039), "null" for a value that is not a number.
 std::string ramp_place_text(double place);
 
-// The FeatureCollection as text, one feature a line.
+// The FeatureCollection, one feature a line, appended to `out` a feature at a time;
+// `feature_done` is called after each, so a day's route goes out as it is written.
+void write_geojson(std::string& out, const SurveyRoute& route,
+                   const std::function<void()>& feature_done = {});
+// The same as one text.
 std::string geojson_text(const SurveyRoute& route);
 
 // Writes the GeoJSON once the scale is known.
@@ -23,7 +28,9 @@ class GeoJsonWriter : public RouteWriter {
     GeoJsonWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
 
   protected:
-    std::string text(const SurveyRoute& route) const override { return geojson_text(route); }
+    void write(const SurveyRoute& route, OutputFile& out) const override {
+        write_geojson(out.buffer(), route, [&out] { out.flush_when_full(); });
+    }
 };
 
 }  // namespace tool

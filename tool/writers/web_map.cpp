@@ -7,7 +7,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "text/write_number.h"
 #include "tool/time/track_time.h"
@@ -40,22 +42,67 @@ void close_list(std::string& out) {
     out += ']';
 }
 
+// A list written item by item: the comma goes before each item after the first, so the list is
+// right whenever the file is flushed.
+class ListText {
+  public:
+    explicit ListText(std::string& out) : out_(out) { out_ += '['; }
+    void integer(std::int64_t v) {
+        next();
+        char text[24];
+        out_.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    }
+    void text(std::string_view item) {
+        next();
+        out_ += item;
+    }
+    void close() { out_ += ']'; }
+
+  private:
+    void next() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+    std::string& out_;
+    bool first_ = true;
+};
+
 // The values of one series along the route as strings the page shows as they are, "3.50"
 // keeping its last zero; null for a value that is not a number. The strip draws them too:
 // three digits are within half a percent of the value, under a pixel of its height.
-std::string shown_values(const std::vector<DrawnStretch>& drawn, float ClassifiedSample::*value) {
-    std::vector<double> values;
-    values.reserve(drawn.size());
-    for (const DrawnStretch& d : drawn)
-        values.push_back(static_cast<double>(d.s.*value));
-    const std::vector<std::string> texts = text::write_significant_apart(values, 3);
-    std::string list = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        list += std::isfinite(values[i]) ? '"' + texts[i] + '"' : std::string("null");
-        list += ',';
+void write_shown_values(std::string& out, const std::vector<DrawnStretch>& drawn,
+                        float ClassifiedSample::*value, const std::function<void()>& piece_done) {
+    constexpr int kDigits = 3;
+    const std::size_t n = drawn.size();
+    const auto at = [&](std::size_t i) { return static_cast<double>(drawn[i].s.*value); };
+    // Each value's text at three digits, worked out once for it and its two neighbours: only
+    // where a neighbour reads alike does the value need more.
+    std::string before, here, after = n > 0 ? text::write_significant(at(0), kDigits) : "";
+    ListText list(out);
+    for (std::size_t i = 0; i < n; ++i) {
+        before = std::move(here);
+        here = std::move(after);
+        after = i + 1 < n ? text::write_significant(at(i + 1), kDigits) : "";
+        const double v = at(i);
+        if (!std::isfinite(v)) {
+            list.text("null");
+        } else {
+            const auto alike = [&](std::size_t j, const std::string& shown) {
+                return std::isfinite(at(j)) && at(j) != v && shown == here;
+            };
+            const double left = i > 0 ? at(i - 1) : 0, right = i + 1 < n ? at(i + 1) : 0;
+            const bool apart =
+                !(i > 0 && alike(i - 1, before)) && !(i + 1 < n && alike(i + 1, after));
+            list.text('"' +
+                      (apart
+                           ? here
+                           : text::write_significant_apart(v, i > 0 ? &left : nullptr,
+                                                           i + 1 < n ? &right : nullptr, kDigits)) +
+                      '"');
+        }
+        if (piece_done) piece_done();
     }
-    close_list(list);
-    return list;
+    list.close();
 }
 
 // The changes of the clock's offset over the track, as "changes":[[second,shift,"+hh:mm"],...]:
@@ -115,36 +162,11 @@ std::string measures_json(const WebMapMeasures& measures, const std::string& uni
     return json;
 }
 
-std::string survey_json(const SurveyRoute& route, const std::string& species,
-                        const std::optional<Tiles>& tiles, const WebMapMeasures& measures) {
-    const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
-    std::string stretches = "[", positions = "[", runs = "[";
-    std::int64_t lon = 0, lat = 0;
-    for (const DrawnStretch& d : drawn) {
-        const std::vector<std::int32_t> kept = drawable_points(route.points, d.s.first, d.end);
-        append_integer(stretches, d.s.sample);
-        append_integer(stretches, d.s.first);
-        append_integer(stretches, d.s.last);
-        append_integer(stretches, static_cast<std::int64_t>(kept.size()));
-        append_integer(stretches, d.s.colour_class);
-        for (const std::int32_t k : kept) {
-            const auto x = static_cast<std::int64_t>(std::llround(route.points.xlon[k] * 1e7));
-            const auto y = static_cast<std::int64_t>(std::llround(route.points.ylat[k] * 1e7));
-            append_integer(positions, x - lon);
-            append_integer(positions, y - lat);
-            lon = x;
-            lat = y;
-        }
-    }
-    for (const StretchRun& run : class_runs(drawn)) {
-        append_integer(runs, static_cast<std::int64_t>(run.begin));
-        append_integer(runs, static_cast<std::int64_t>(run.end));
-    }
-    for (std::string* list : {&stretches, &positions, &runs})
-        close_list(*list);
-    const std::string raw = shown_values(drawn, &ClassifiedSample::conc);
-    const std::string smoothed = shown_values(drawn, &ClassifiedSample::smoothed);
-
+// The survey's block, written straight to `out` as the route goes, `piece_done` called after
+// each stretch of each list.
+void write_survey_json(std::string& out, const SurveyRoute& route, const std::string& species,
+                       const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
+                       const std::function<void()>& piece_done) {
     // The classes from the top, each range with its units after the numbers; on the ramp its
     // steps, whose colours the route takes, and which its own legend then draws as a bar.
     std::string legend = "[";
@@ -153,15 +175,52 @@ std::string survey_json(const SurveyRoute& route, const std::string& species,
                   ",\"colour\":" + script_string(route.scale.hex_rgb(k)) +
                   ",\"range\":" + script_string(route.scale.range_label(k)) + "},";
     close_list(legend);
-
-    return "{\"species\":" + script_string(species) + ",\"units\":" + script_string(route.units) +
+    out += "{\"species\":" + script_string(species) + ",\"units\":" + script_string(route.units) +
            ",\"start\":" + script_string(route.clock.wall(0)) +
            ",\"offset\":" + script_string(route.clock.offset_shown(0)) + offset_changes(route) +
            ",\"tiles\":" + (tiles ? script_string(tiles->url) : std::string("null")) +
            ",\"attribution\":" + script_string(tiles ? tiles->attribution : "") +
-           ",\"legend\":" + legend + ",\n\"stretches\":" + stretches + ",\n\"raw\":" + raw +
-           ",\n\"smoothed\":" + smoothed + ",\n\"runs\":" + runs + ",\n\"positions\":" + positions +
-           measures_json(measures, route.units) + "}";
+           ",\"legend\":" + legend + ",\n\"stretches\":";
+
+    const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
+    ListText stretches(out);
+    for (const DrawnStretch& d : drawn) {
+        stretches.integer(d.s.sample);
+        stretches.integer(d.s.first);
+        stretches.integer(d.s.last);
+        stretches.integer(
+            static_cast<std::int64_t>(drawable_points(route.points, d.s.first, d.end).size()));
+        stretches.integer(d.s.colour_class);
+        if (piece_done) piece_done();
+    }
+    stretches.close();
+    out += ",\n\"raw\":";
+    write_shown_values(out, drawn, &ClassifiedSample::conc, piece_done);
+    out += ",\n\"smoothed\":";
+    write_shown_values(out, drawn, &ClassifiedSample::smoothed, piece_done);
+    out += ",\n\"runs\":";
+    ListText runs(out);
+    for (const StretchRun& run : class_runs(drawn)) {
+        runs.integer(static_cast<std::int64_t>(run.begin));
+        runs.integer(static_cast<std::int64_t>(run.end));
+    }
+    runs.close();
+    out += ",\n\"positions\":";
+    ListText positions(out);
+    std::int64_t lon = 0, lat = 0;
+    for (const DrawnStretch& d : drawn) {
+        for (const std::int32_t k : drawable_points(route.points, d.s.first, d.end)) {
+            const auto x = static_cast<std::int64_t>(std::llround(route.points.xlon[k] * 1e7));
+            const auto y = static_cast<std::int64_t>(std::llround(route.points.ylat[k] * 1e7));
+            positions.integer(x - lon);
+            positions.integer(y - lat);
+            lon = x;
+            lat = y;
+        }
+        if (piece_done) piece_done();
+    }
+    positions.close();
+    out += measures_json(measures, route.units) + "}";
 }
 
 // The switch of the page of several species: a bar above the map, one choice a species.
@@ -197,15 +256,24 @@ std::string species_page_opening(const std::vector<std::string>& species, const 
     return page;
 }
 
-std::string species_page_layer(const SurveyRoute& route, const std::string& species,
-                               const std::optional<Tiles>& tiles, const WebMapMeasures& measures) {
-    std::string layer = "<script type=\"application/json\" class=\"th-layer\" data-species=\"" +
-                        xml_escaped(species) + "\">\n" +
-                        survey_json(route, species, tiles, measures) + "\n</script>\n";
+void write_species_page_layer(std::string& out, const SurveyRoute& route,
+                              const std::string& species, const std::optional<Tiles>& tiles,
+                              const WebMapMeasures& measures,
+                              const std::function<void()>& piece_done) {
+    out += "<script type=\"application/json\" class=\"th-layer\" data-species=\"" +
+           xml_escaped(species) + "\">\n";
+    write_survey_json(out, route, species, tiles, measures, piece_done);
+    out += "\n</script>\n";
     // Each species has a ramp of its own scale, which the switch draws with the species.
     if (route.scale.ramp())
-        layer += "<script type=\"application/json\" class=\"th-layer-ramp\">\n" +
-                 ramp_json(route.scale) + "\n</script>\n";
+        out += "<script type=\"application/json\" class=\"th-layer-ramp\">\n" +
+               ramp_json(route.scale) + "\n</script>\n";
+}
+
+std::string species_page_layer(const SurveyRoute& route, const std::string& species,
+                               const std::optional<Tiles>& tiles, const WebMapMeasures& measures) {
+    std::string layer;
+    write_species_page_layer(layer, route, species, tiles, measures);
     return layer;
 }
 
@@ -236,32 +304,44 @@ WebMapMeasures web_map_measures(const WriterRun& run, const std::vector<Classifi
     return measures;
 }
 
+void write_web_map(std::string& out, const SurveyRoute& route, const std::string& species,
+                   const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
+                   const std::function<void()>& piece_done) {
+    const auto done = [&] {
+        if (piece_done) piece_done();
+    };
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<title>" + xml_escaped(species) + " survey " + route.clock.wall(0).substr(0, 10) +
+           "</title>\n";
+    out += "<style>\n";
+    out += web_assets::leaflet_css;
+    out += "\n</style>\n<style>\n";
+    out += web_assets::web_map_css;
+    if (route.scale.ramp()) out += ramp_legend_style();
+    out += "</style>\n</head>\n<body>\n<div id=\"map\"></div>\n";
+    out +=
+        "<div id=\"strip\"><canvas id=\"th-strip\"></canvas><div id=\"th-cursor\"></div>"
+        "<div id=\"th-readout\"></div></div>\n";
+    out += "<script type=\"application/json\" id=\"th-survey\">\n";
+    done();
+    write_survey_json(out, route, species, tiles, measures, piece_done);
+    out += "\n</script>\n<script>\n";
+    out += web_assets::leaflet_js;
+    done();
+    out += "\n</script>\n<script>\n";
+    out += web_assets::web_map_js;
+    out += "</script>\n";
+    // A ramp's legend is drawn by a script of its own, so a map of classes is the page it was.
+    if (route.scale.ramp()) out += ramp_legend_scripts(route.scale);
+    out += "</body>\n</html>\n";
+    done();
+}
+
 std::string web_map_html(const SurveyRoute& route, const std::string& species,
                          const std::optional<Tiles>& tiles, const WebMapMeasures& measures) {
     std::string page;
-    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    page += "<title>" + xml_escaped(species) + " survey " + route.clock.wall(0).substr(0, 10) +
-            "</title>\n";
-    page += "<style>\n";
-    page += web_assets::leaflet_css;
-    page += "\n</style>\n<style>\n";
-    page += web_assets::web_map_css;
-    if (route.scale.ramp()) page += ramp_legend_style();
-    page += "</style>\n</head>\n<body>\n<div id=\"map\"></div>\n";
-    page +=
-        "<div id=\"strip\"><canvas id=\"th-strip\"></canvas><div id=\"th-cursor\"></div>"
-        "<div id=\"th-readout\"></div></div>\n";
-    page += "<script type=\"application/json\" id=\"th-survey\">\n";
-    page += survey_json(route, species, tiles, measures);
-    page += "\n</script>\n<script>\n";
-    page += web_assets::leaflet_js;
-    page += "\n</script>\n<script>\n";
-    page += web_assets::web_map_js;
-    page += "</script>\n";
-    // A ramp's legend is drawn by a script of its own, so a map of classes is the page it was.
-    if (route.scale.ramp()) page += ramp_legend_scripts(route.scale);
-    page += "</body>\n</html>\n";
+    write_web_map(page, route, species, tiles, measures);
     return page;
 }
 

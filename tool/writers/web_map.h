@@ -3,6 +3,7 @@
 // colours, a popup for the stretch clicked, the legend, and a strip of the values over time.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +22,12 @@ struct WebMapMeasures {
     std::vector<std::pair<std::string, std::string>> statistics;
 };
 
-// The page as text.
+// The page, appended to `out` as it is written; `piece_done` is called after each piece of the
+// route, so a day's page goes out as it is written.
+void write_web_map(std::string& out, const SurveyRoute& route, const std::string& species,
+                   const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
+                   const std::function<void()>& piece_done = {});
+// The same as one text.
 std::string web_map_html(const SurveyRoute& route, const std::string& species,
                          const std::optional<Tiles>& tiles, const WebMapMeasures& measures = {});
 
@@ -41,6 +47,10 @@ WebMapMeasures web_map_measures(const WriterRun& run, const std::vector<Classifi
 // A page of ramps carries the ramp's legend script, and each block the ramp of its species.
 std::string species_page_opening(const std::vector<std::string>& species, const TrackClock& clock,
                                  bool ramp);
+void write_species_page_layer(std::string& out, const SurveyRoute& route,
+                              const std::string& species, const std::optional<Tiles>& tiles,
+                              const WebMapMeasures& measures,
+                              const std::function<void()>& piece_done = {});
 std::string species_page_layer(const SurveyRoute& route, const std::string& species,
                                const std::optional<Tiles>& tiles, const WebMapMeasures& measures);
 std::string species_page_closing(bool ramp);
@@ -51,9 +61,10 @@ class SpeciesLayerWriter : public RouteWriter {
     SpeciesLayerWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
 
   protected:
-    std::string text(const SurveyRoute& route) const override {
-        return species_page_layer(route, run().species, run().asked.tiles,
-                                  web_map_measures(run(), route.samples));
+    void write(const SurveyRoute& route, OutputFile& out) const override {
+        write_species_page_layer(out.buffer(), route, run().species, run().asked.tiles,
+                                 web_map_measures(run(), route.samples),
+                                 [&out] { out.flush_when_full(); });
     }
 };
 
@@ -63,9 +74,9 @@ class HtmlMapWriter : public RouteWriter {
     HtmlMapWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
 
   protected:
-    std::string text(const SurveyRoute& route) const override {
-        return web_map_html(route, run().species, run().asked.tiles,
-                            web_map_measures(run(), route.samples));
+    void write(const SurveyRoute& route, OutputFile& out) const override {
+        write_web_map(out.buffer(), route, run().species, run().asked.tiles,
+                      web_map_measures(run(), route.samples), [&out] { out.flush_when_full(); });
     }
 };
 
