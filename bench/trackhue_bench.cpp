@@ -317,6 +317,34 @@ struct FormTimes {
     double wall = 0, cpu = 0;
 };
 
+// One form of the day run `runs` times with the same arguments, each run printed as
+// "   NAME run i: ...": the median wall and CPU times, the highest peak and the last status.
+struct RepeatedRuns {
+    double wall = 0, cpu = 0;
+    long peak_kb = 0;
+    int status = 0;
+};
+
+RepeatedRuns run_repeatedly(Launcher& launcher, const std::string& binary,
+                            const std::vector<std::string>& args, const fs::path& console_file,
+                            const fs::path& error_file, int runs, const char* name) {
+    std::vector<double> walls, cpus;
+    RepeatedRuns repeated;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessRun run = launcher.run(binary, args, console_file, error_file);
+        walls.push_back(run.wall);
+        cpus.push_back(run.cpu);
+        repeated.peak_kb = std::max(repeated.peak_kb, run.peak_kb);
+        repeated.status = run.status;
+        std::printf("   %s run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", name, i + 1, run.wall,
+                    run.cpu, run.peak_kb / 1024.0, run.status);
+        std::fflush(stdout);
+    }
+    repeated.wall = median(walls);
+    repeated.cpu = median(cpus);
+    return repeated;
+}
+
 FormTimes iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::path& dir,
                        const std::string& binary, int runs, const Row& legacy) {
     const fs::path iso = dir / "day_on_foot_iso.csv";
@@ -333,20 +361,13 @@ FormTimes iso_8601_day(Launcher& launcher, const survey::Written& w, const fs::p
     const fs::path legacy_output = dir / ("day_on_foot_" + w.species + ".kml");
     const std::string legacy_kml = slurp(legacy_output);
     std::vector<std::string> args{w.kml.string(), iso.string(), w.species, std::to_string(w.navg)};
-    std::vector<double> walls, cpus;
-    for (int i = 0; i < runs; ++i) {
-        const ProcessRun run = launcher.run(binary, args, dir / "day_iso.out", dir / "day_iso.err");
-        walls.push_back(run.wall);
-        cpus.push_back(run.cpu);
-        std::printf("   ISO 8601 log run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1,
-                    run.wall, run.cpu, run.peak_kb / 1024.0, run.status);
-    }
-    const double cpu_ratio = median(cpus) / legacy.fast_cpu;
+    const RepeatedRuns iso_runs = run_repeatedly(launcher, binary, args, dir / "day_iso.out",
+                                                 dir / "day_iso.err", runs, "ISO 8601 log");
     std::printf("   ISO 8601 log against the legacy log: %.2fx wall, %.2fx cpu (goal 1.5x), %s\n",
-                median(walls) / legacy.fast_median, cpu_ratio,
+                iso_runs.wall / legacy.fast_median, iso_runs.cpu / legacy.fast_cpu,
                 slurp(legacy_output) == legacy_kml ? "same map" : "DIFFERENT MAP");
     std::fflush(stdout);
-    return {median(walls), median(cpus)};
+    return {iso_runs.wall, iso_runs.cpu};
 }
 
 // The day on foot with five species in its log, mapped in one run: within 3 times the day on
@@ -359,22 +380,13 @@ void five_species_day(Launcher& launcher, const survey::Written& w, const fs::pa
     const std::string alone = slurp(no2_map);
     std::vector<std::string> args{w.kml.string(), log.string(), "NO2,PM25,PM10,PM1,O3",
                                   std::to_string(w.navg)};
-    std::vector<double> walls, cpus;
-    double peak_mb = 0;
-    for (int i = 0; i < runs; ++i) {
-        const ProcessRun run =
-            launcher.run(binary, args, dir / "day_species.out", dir / "day_species.err");
-        walls.push_back(run.wall);
-        cpus.push_back(run.cpu);
-        peak_mb = std::max(peak_mb, run.peak_kb / 1024.0);
-        std::printf("   five species run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1,
-                    run.wall, run.cpu, run.peak_kb / 1024.0, run.status);
-    }
+    const RepeatedRuns species = run_repeatedly(launcher, binary, args, dir / "day_species.out",
+                                                dir / "day_species.err", runs, "five species");
     std::printf(
         "   five species against the day on foot: %.2fx wall (goal 3x), %.2fx cpu, peak %.1f MB "
         "(goal %d MB), %s\n",
-        median(walls) / plain.fast_median, median(cpus) / plain.fast_cpu, peak_mb, 64 + 4 * 32,
-        slurp(no2_map) == alone ? "same NO2 map" : "DIFFERENT NO2 MAP");
+        species.wall / plain.fast_median, species.cpu / plain.fast_cpu, species.peak_kb / 1024.0,
+        64 + 4 * 32, slurp(no2_map) == alone ? "same NO2 map" : "DIFFERENT NO2 MAP");
     std::fflush(stdout);
     // The forms measured after this one compare their maps with the day on foot's own.
     std::ofstream(no2_map, std::ios::binary) << alone;
@@ -433,25 +445,17 @@ FormTimes gpx_day(Launcher& launcher, const survey::Written& w, const fs::path& 
     const fs::path gpx_output = dir / ("day_on_foot_" + w.species + ".kml");
     std::vector<std::string> args{gpx.string(), w.csv.string(), w.species, std::to_string(w.navg),
                                   "--tz=UTC"};
-    std::vector<double> walls, cpus;
-    long peak_kb = 0;
-    for (int i = 0; i < runs; ++i) {
-        const ProcessRun run = launcher.run(binary, args, dir / "day_gpx.out", dir / "day_gpx.err");
-        walls.push_back(run.wall);
-        cpus.push_back(run.cpu);
-        peak_kb = std::max(peak_kb, run.peak_kb);
-        std::printf("   GPX track run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1, run.wall,
-                    run.cpu, run.peak_kb / 1024.0, run.status);
-    }
+    const RepeatedRuns gpx_runs = run_repeatedly(launcher, binary, args, dir / "day_gpx.out",
+                                                 dir / "day_gpx.err", runs, "GPX track");
     const double file_mb = static_cast<double>(fs::file_size(gpx)) / (1024.0 * 1024.0);
     std::printf(
         "   GPX track (%.1f MB) against the legacy track: %.2fx wall, %.2fx cpu (goal 2x), "
         "peak %.1f MB (goal %.1f), %s\n",
-        file_mb, median(walls) / legacy.fast_median, median(cpus) / legacy.fast_cpu,
-        peak_kb / 1024.0, 64 + file_mb,
+        file_mb, gpx_runs.wall / legacy.fast_median, gpx_runs.cpu / legacy.fast_cpu,
+        gpx_runs.peak_kb / 1024.0, 64 + file_mb,
         after_header(slurp(gpx_output)) == legacy_map ? "same placemarks" : "DIFFERENT PLACEMARKS");
     std::fflush(stdout);
-    return {median(walls), median(cpus)};
+    return {gpx_runs.wall, gpx_runs.cpu};
 }
 
 // The legacy day as it was read before plain rows had a way of their own: the same run in this
@@ -570,20 +574,11 @@ void session_export_day(Launcher& launcher, const survey::Written& w, const fs::
     };
     const auto timed = [&](const fs::path& file, const char* name) {
         const std::vector<std::string> args{file.string(), file.string(), "PM2.5"};
-        std::vector<double> walls, cpus;
-        long peak_kb = 0;
-        for (int i = 0; i < runs; ++i) {
-            const ProcessRun run =
-                launcher.run(binary, args, dir / "day_session.out", dir / "day_session.err");
-            walls.push_back(run.wall);
-            cpus.push_back(run.cpu);
-            peak_kb = std::max(peak_kb, run.peak_kb);
-            std::printf("   %s run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", name, i + 1,
-                        run.wall, run.cpu, run.peak_kb / 1024.0, run.status);
-        }
+        const RepeatedRuns repeated = run_repeatedly(
+            launcher, binary, args, dir / "day_session.out", dir / "day_session.err", runs, name);
         fs::path map = file;
         map.replace_extension();
-        return std::pair{FormTimes{median(walls), median(cpus)},
+        return std::pair{FormTimes{repeated.wall, repeated.cpu},
                          after_header(slurp(map.string() + "_PM2.5.kml"))};
     };
     const auto [with_block, with_block_map] = timed(session, "session export");
@@ -603,22 +598,12 @@ void wide_radius_day(Launcher& launcher, const survey::Written& w, const fs::pat
                      const std::string& binary, int runs, const Row& plain) {
     std::vector<std::string> args{w.kml.string(), w.csv.string(), w.species, std::to_string(w.navg),
                                   "--radius=350"};
-    std::vector<double> walls, cpus;
-    long peak_kb = 0;
-    for (int i = 0; i < runs; ++i) {
-        const ProcessRun run =
-            launcher.run(binary, args, dir / "day_radius.out", dir / "day_radius.err");
-        walls.push_back(run.wall);
-        cpus.push_back(run.cpu);
-        peak_kb = std::max(peak_kb, run.peak_kb);
-        std::printf("   350 m radius run %d: %.3f s (cpu %.3f s), %.1f MB, exit %d\n", i + 1,
-                    run.wall, run.cpu, run.peak_kb / 1024.0, run.status);
-    }
+    const RepeatedRuns wide = run_repeatedly(launcher, binary, args, dir / "day_radius.out",
+                                             dir / "day_radius.err", runs, "350 m radius");
     std::printf(
         "   350 m radius against the plain day on foot: %.3f s, %.2fx wall, %.2fx cpu (goal 2x), "
         "peak %.1f MB\n",
-        median(walls), median(walls) / plain.fast_median, median(cpus) / plain.fast_cpu,
-        peak_kb / 1024.0);
+        wide.wall, wide.wall / plain.fast_median, wide.cpu / plain.fast_cpu, wide.peak_kb / 1024.0);
     std::fflush(stdout);
 }
 
@@ -645,26 +630,16 @@ void campaign_of_days(Launcher& launcher, const fs::path& dir, const std::string
     }
     std::printf("   generated %d days on foot in %.1f s\n", kDays, seconds_since(start));
     const std::vector<std::string> args{"--campaign=" + (days / "days.csv").string(), species};
-    std::vector<double> walls, cpus;
-    long peak_kb = 0;
-    int status = 0;
-    for (int i = 0; i < std::min(runs, 3); ++i) {
-        const ProcessRun run =
-            launcher.run(binary, args, days / "campaign.out", days / "campaign.err");
-        walls.push_back(run.wall);
-        cpus.push_back(run.cpu);
-        peak_kb = std::max(peak_kb, run.peak_kb);
-        status = run.status;
-        std::printf("   campaign run %d: %.2f s (cpu %.2f s), %.1f MB, exit %d\n", i + 1, run.wall,
-                    run.cpu, run.peak_kb / 1024.0, run.status);
-        std::fflush(stdout);
-    }
-    if (status != 0) std::printf("   campaign: %s\n", slurp(days / "campaign.err").c_str());
+    const RepeatedRuns campaign =
+        run_repeatedly(launcher, binary, args, days / "campaign.out", days / "campaign.err",
+                       std::min(runs, 3), "campaign");
+    if (campaign.status != 0)
+        std::printf("   campaign: %s\n", slurp(days / "campaign.err").c_str());
     std::printf(
         "   campaign of %d days against one day's run: %.1fx wall, %.1fx cpu (goal 40x), peak "
         "%.1f MB against %.1f MB, %.2fx (goal 2x)\n",
-        kDays, median(walls) / day.fast_median, median(cpus) / day.fast_cpu, peak_kb / 1024.0,
-        day.peak_mb, peak_kb / 1024.0 / day.peak_mb);
+        kDays, campaign.wall / day.fast_median, campaign.cpu / day.fast_cpu,
+        campaign.peak_kb / 1024.0, day.peak_mb, campaign.peak_kb / 1024.0 / day.peak_mb);
     std::fflush(stdout);
     fs::remove_all(days);
 }

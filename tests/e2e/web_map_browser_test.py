@@ -63,6 +63,20 @@ class WebMapInBrowser(BrowserTest):
         self.assertEqual(done.returncode, 0, done.stderr)
         return os.path.join(folder, track_name[:-4] + "_NO2.html")
 
+    def run_species(self, name, rows, *extra):
+        """Runs NO2 and PM10 of `rows` (a log's lines, titles first) on the ten classes' track;
+        gives the page of both."""
+        folder = os.path.join(self.dir, name)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "t.kml"), "w") as f:
+            f.write(track([10.0 + 0.01 * n for n in range(1, 23)]))
+        with open(os.path.join(folder, "d.csv"), "w") as f:
+            f.write("\n".join(rows) + "\n")
+        done = subprocess.run([TRACKHUE, "t.kml", "d.csv", "NO2,PM10", "--html", *extra],
+                              cwd=folder, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return os.path.join(folder, "t_species.html")
+
     def routes(self):
         return [(p.get_attribute("stroke"), path_points(p.get_attribute("d")))
                 for p in self.driver.find_elements(By.CSS_SELECTOR, "path.th-route")]
@@ -257,19 +271,9 @@ class WebMapInBrowser(BrowserTest):
         # Two species on the ten classes' fixture: NO2 as there (0.5 to 9.5, ten classes) and
         # PM10 at 3 everywhere (its own maximum: class 10 throughout, one run). The page draws
         # NO2 first; the switch draws PM10 in its place where the view stands, and back.
-        points = [10.0 + 0.01 * n for n in range(1, 23)]
         rows = ["Date,Start Time,NO2,PM10"]
         rows += ["03/01/2020,12:00:%02d,%.1f,3" % (1 + 2 * i, 0.5 + i) for i in range(11)]
-        folder = os.path.join(self.dir, "species")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "t.kml"), "w") as f:
-            f.write(track(points))
-        with open(os.path.join(folder, "d.csv"), "w") as f:
-            f.write("\n".join(rows) + "\n")
-        done = subprocess.run([TRACKHUE, "t.kml", "d.csv", "NO2,PM10", "--html"], cwd=folder,
-                              capture_output=True, text=True)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.open(os.path.join(folder, "t_species.html"))
+        self.open(self.run_species("species", rows))
         choices = self.driver.find_elements(By.CSS_SELECTOR, "#th-species input[type=radio]")
         self.assertEqual([c.get_attribute("value") for c in choices], ["NO2", "PM10"])
         self.assertTrue(choices[0].is_selected())
@@ -335,19 +339,9 @@ class WebMapInBrowser(BrowserTest):
     def test_the_ramp_legend_follows_the_species_shown(self):
         # NO2 0.5 to 9.5 and PM10 3 to 12 on the ramp, each on its own scale: the legend is a bar
         # with five ticks from 0 to the species' maximum, drawn again on switching species.
-        points = [10.0 + 0.01 * n for n in range(1, 23)]
         rows = ["Date,Start Time,NO2,PM10"]
         rows += ["03/01/2020,12:00:%02d,%.1f,%d" % (1 + 2 * i, 0.5 + i, 3 + i) for i in range(11)]
-        folder = os.path.join(self.dir, "species_ramp")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "t.kml"), "w") as f:
-            f.write(track(points))
-        with open(os.path.join(folder, "d.csv"), "w") as f:
-            f.write("\n".join(rows) + "\n")
-        done = subprocess.run([TRACKHUE, "t.kml", "d.csv", "NO2,PM10", "--html", "--ramp",
-                               "--stats"], cwd=folder, capture_output=True, text=True)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.open(os.path.join(folder, "t_species.html"))
+        self.open(self.run_species("species_ramp", rows, "--ramp", "--stats"))
 
         def ticks():
             return [t.text for t in self.driver.find_elements(By.CSS_SELECTOR,
