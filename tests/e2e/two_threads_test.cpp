@@ -5,7 +5,8 @@
 // both console streams (less the time the run took) and every file in the folder (the map, or
 // its .partial when the run ends early). Where a run fails, the error must be the one the
 // one-thread run meets first: the log is read before the points, so a bad log wins over a bad
-// point.
+// point. A run of several species maps the next species while it writes one, and must still
+// tell and write them in the list's order, stopping where the one-thread run stops.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,32 @@ TEST(TwoThreads, EveryByteAndLineAsOneThreadGivesThem) {
                     std::to_string(20 - s % 9) + "\n";
         return text;
     }();
+    // Three species over thirty readings, by column title, each cell from `cell(species, s)`
+    // ("" for none): the species are mapped side by side on more than one thread, and must still
+    // be told, written and stopped in the list's order.
+    const auto three_species = [](const std::string& titles, auto cell) {
+        std::string text = "TimeStamp," + titles + "\n";
+        for (int s = 1; s <= 30; ++s) {
+            text += "24/06/2015 10:30:" + std::to_string(s) + ".0";
+            for (int species = 0; species < 3; ++species)
+                text += "," + cell(species, s);
+            text += "\n";
+        }
+        return text;
+    };
+    // The middle species never read (its cells empty), the others of different shapes.
+    const auto middle_unread = [](int species, int s) -> std::string {
+        if (species == 1) return "";
+        return std::to_string(species == 0 ? s % 5 : 20 - s % 9);
+    };
+    const auto all_read = [](int species, int s) {
+        return std::to_string((species + 2) * (s % 4) + species);
+    };
+    const std::vector<std::string> every_file = {"--html", "--stats", "--points"};
+    const std::string refused_pm10 =
+        survey::kFatal +
+        "c.csv: the unit \"pp<U+007F>\" in the log's column title for PM10: it "
+        "holds";
     const Case cases[] = {
         {"a clean survey", survey::track_of(40), log40, {"NO2"}, 0, "", ""},
         {"a clean survey averaged three to a sample",
@@ -162,6 +189,45 @@ TEST(TwoThreads, EveryByteAndLineAsOneThreadGivesThem) {
          bad_track,
          both_species,
          {"NO2,PM10"},
+         2,
+         survey::kFatal + "t.kml, line 34: the latitude \"north\" is not a number\r\n",
+         ""},
+        {"three species to a web page, statistics and every reading, the middle one unread",
+         survey::track_of(40),
+         three_species("NO2 (ppb),O3,PM10", middle_unread),
+         {"NO2,O3,PM10", "--html", "--stats", "--points"},
+         0,
+         "",
+         "trackhue: warning: O3: nothing drawn (no reading was read from c.csv); its files are "
+         "not written\r\n"},
+        {"three species, each drawn, with a line for every stretch",
+         survey::track_of(40),
+         three_species("NO2,O3,PM10", all_read),
+         {"PM10,NO2,O3", "--html", "--stats", "--points", "--verbose"},
+         0,
+         "",
+         ""},
+        {"three species, the second's unit refused: the first written, the third never begun",
+         survey::track_of(40),
+         three_species("NO2,PM10 (pp\x7f),O3", all_read),
+         {"NO2,PM10,O3", "--html", "--stats", "--points", "--verbose"},
+         2,
+         refused_pm10,
+         ""},
+        {"three species, the first unread and the last's unit refused",
+         survey::track_of(40),
+         three_species("O3,NO2,PM10 (pp\x7f)",
+                       [](int species, int s) -> std::string {
+                           return species == 0 ? "" : std::to_string(s % 6 + species);
+                       }),
+         {"O3,NO2,PM10", "--html", "--stats", "--points"},
+         2,
+         refused_pm10,
+         ""},
+        {"three species and a bad point: the points' error before any species",
+         bad_track,
+         three_species("NO2 (ppb),O3,PM10", middle_unread),
+         {"NO2,O3,PM10", "--html", "--stats", "--points"},
          2,
          survey::kFatal + "t.kml, line 34: the latitude \"north\" is not a number\r\n",
          ""},
