@@ -61,14 +61,14 @@ void append_readings(std::string& out, const ReadingsTable& table,
     }
 }
 
-void ReadingsCsvWriter::finish(const ColourScale&) {
-    OutputFile& file = run_.outputs.file(id_);
-    const bool species_column = run_.measures.species_column;
+void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {
+    const WriterRun& writer_run = run();
+    const bool species_column = writer_run.measures.species_column;
     if (file.empty()) file.buffer() += text::csv_line(readings_titles(species_column));
     // Written out as the buffer fills, so a day of ten readings a second is never held whole.
     append_readings(file.buffer(),
-                    {run_.species, species_column, run_.points, run_.measures.samples.readings,
-                     drawn_, run_.clock},
+                    {writer_run.species, species_column, writer_run.points,
+                     writer_run.measures.samples.readings, route.samples, writer_run.clock},
                     [&] { file.flush_when_full(); });
 }
 

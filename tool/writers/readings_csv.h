@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/writers/drawn_stretches.h"
 #include "tool/writers/sample_writer.h"
 
 namespace tool {
@@ -32,16 +33,12 @@ void append_readings(std::string& out, const ReadingsTable& table,
 
 // Gathers one species' drawn stretches and adds its readings to the run's table, with the
 // titles when the file is still empty; so the species of a run share one file.
-class ReadingsCsvWriter : public SampleWriter {
+class ReadingsCsvWriter : public RouteWriter {
   public:
-    ReadingsCsvWriter(const WriterRun& run, Outputs::Id id) : run_(run), id_(id) {}
-    void sample(const ClassifiedSample& s) override { drawn_.push_back(s); }
-    void finish(const ColourScale& scale) override;
+    ReadingsCsvWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
 
-  private:
-    const WriterRun& run_;
-    Outputs::Id id_;
-    std::vector<ClassifiedSample> drawn_;
+  protected:
+    void write(const SurveyRoute& route, OutputFile& file) const override;
 };
 
 }  // namespace tool

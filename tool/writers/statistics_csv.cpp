@@ -88,12 +88,14 @@ SurveyStatistics statistics_of(const WriterRun& run, const std::vector<Classifie
                               run.measures.rows_read, run.measures.thresholds});
 }
 
-void StatisticsCsvWriter::finish(const ColourScale& scale) {
-    const SurveyStatistics stats = statistics_of(run_, drawn_);
-    OutputFile& file = run_.outputs.file(id_);
-    if (file.empty()) file.buffer() += text::csv_line(statistics_titles(run_.measures.thresholds));
-    file.buffer() += text::csv_line(statistics_cells(run_.species, stats, run_.clock));
-    run_.console.say(statistics_line(run_.species, stats, run_.measures.thresholds, scale.units()));
+void StatisticsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {
+    const WriterRun& writer_run = run();
+    const SurveyStatistics stats = statistics_of(writer_run, route.samples);
+    if (file.empty())
+        file.buffer() += text::csv_line(statistics_titles(writer_run.measures.thresholds));
+    file.buffer() += text::csv_line(statistics_cells(writer_run.species, stats, writer_run.clock));
+    writer_run.console.say(statistics_line(writer_run.species, stats,
+                                           writer_run.measures.thresholds, route.scale.units()));
 }
 
 }  // namespace tool

@@ -9,6 +9,7 @@
 
 #include "tool/engine/survey_statistics.h"
 #include "tool/time/track_time.h"
+#include "tool/writers/drawn_stretches.h"
 #include "tool/writers/sample_writer.h"
 
 namespace tool {
@@ -33,16 +34,12 @@ SurveyStatistics statistics_of(const WriterRun& run, const std::vector<Classifie
 
 // Gathers one species' drawn stretches and adds its row to the run's statistics file, with the
 // titles when the file is still empty; so the species of a run share one file.
-class StatisticsCsvWriter : public SampleWriter {
+class StatisticsCsvWriter : public RouteWriter {
   public:
-    StatisticsCsvWriter(const WriterRun& run, Outputs::Id id) : run_(run), id_(id) {}
-    void sample(const ClassifiedSample& s) override { drawn_.push_back(s); }
-    void finish(const ColourScale& scale) override;
+    StatisticsCsvWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
 
-  private:
-    const WriterRun& run_;
-    Outputs::Id id_;
-    std::vector<ClassifiedSample> drawn_;
+  protected:
+    void write(const SurveyRoute& route, OutputFile& file) const override;
 };
 
 }  // namespace tool
