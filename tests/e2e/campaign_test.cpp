@@ -198,6 +198,46 @@ TEST(Campaign, KmlCellsAreSquaresStyledByTheClassOfTheirMedian) {
     EXPECT_NE(r.out.find("relative to the highest cell value 21"), std::string::npos) << r.out;
 }
 
+// The scale's ends as the surveyor gives them, on the same three cells (medians 15, 21, 8): the
+// console line names both ends and each cell's class follows them. From 4 to 24 the bounds are
+// 6, 8, ..., 22: 15 passes five (class 6), 21 eight (class 9), 8 two (class 3). From 4 to the
+// highest median 21 they are 5.7, 7.4, ..., 19.3: 15 passes six (class 7), 21 all nine, 8 two.
+TEST(Campaign, TheScaleLineAndTheClassesFollowTheEndsGiven) {
+    const struct {
+        std::vector<std::string> options;
+        const char* line;
+        const char* styles[3];  // of the cells whose medians are 15, 21 and 8
+    } cases[] = {
+        {{},
+         " colour scale: 10 classes relative to the highest cell value 21, classic palette\r\n",
+         {"#class08", "#class10", "#class04"}},
+        {{"--scale-min=4", "--scale-max=24"},
+         " colour scale: 10 classes from 4 to 24, classic palette\r\n",
+         {"#class06", "#class09", "#class03"}},
+        {{"--scale-min=4"},
+         " colour scale: 10 classes from 4 to the highest cell value 21, classic palette\r\n",
+         {"#class07", "#class10", "#class03"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_three_surveys(dir);
+        write_file(dir / "week.csv", kThreeSurveys);
+        std::vector<std::string> args{"--campaign=week.csv", "PM2.5"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run_tool(dir.path(), args);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        const std::string kml = read_file(dir / "week_PM2.5.kml");
+        const char* medians[] = {"15", "21", "8"};
+        for (int i = 0; i < 3; ++i) {
+            const auto at = kml.find(std::string("<Data name=\"median\"><value>") + medians[i]);
+            ASSERT_NE(at, std::string::npos) << medians[i];
+            EXPECT_EQ(kml.substr(kml.rfind("<styleUrl>", at) + 10, 8), c.styles[i])
+                << c.line << medians[i];
+        }
+    }
+}
+
 // The ramp on the viridis palette from 0 to --scale-max=8 over four cells: P's median 0 at the
 // bottom, Q's 4 (pass means 2 and 6) in the middle, R's 8 at the top and S's 12 clamped to it.
 // Steps 0, 128 and 255 of the published map, each channel x 255 rounded: 0.267004, 0.004874,

@@ -306,10 +306,13 @@ void run_campaign(const RunRequest& request, Console& console, Outputs& outputs)
     console.say("colour scale: ",
                 scale.ramp() ? "a ramp of " + std::to_string(scale.classes()) + " steps "
                              : std::to_string(scale.classes()) + " classes ",
-                request.breaks      ? std::string("on the bounds given")
-                : request.scale_max ? "relative to " + text::free_number(*request.scale_max)
-                                    : "relative to the highest cell value " +
-                                          text::free_number(static_cast<float>(highest)),
+                request.breaks
+                    ? std::string("on the bounds given")
+                    : (request.scale_min ? "from " + text::free_number(*request.scale_min) + " to "
+                                         : std::string("relative to ")) +
+                          (request.scale_max ? text::free_number(*request.scale_max)
+                                             : "the highest cell value " +
+                                                   text::free_number(static_cast<float>(highest))),
                 ", ", palette_name(request.palette), " palette");
     if (scale.ramp()) account::ramp_ticks(console, species, scale);
 
