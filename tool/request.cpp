@@ -181,9 +181,11 @@ void take_min_surveys(RunRequest& request, const OptionGiven& given) {
 // A zone number 1 to 60 and its hemisphere, checked here and read by the campaign.
 void take_utm_zone(RunRequest& request, const OptionGiven& given) {
     const std::string& text = given.value;
-    const auto number = text.size() >= 2 ? whole(text.substr(0, text.size() - 1)) : std::nullopt;
+    // 0 for no number at all, which is no zone either.
+    const auto number =
+        (text.size() >= 2 ? whole(text.substr(0, text.size() - 1)) : std::nullopt).value_or(0);
     const char hemisphere = text.empty() ? ' ' : text.back();
-    if (!number || *number < 1 || *number > 60 ||
+    if (number < 1 || number > 60 ||
         (hemisphere != 'N' && hemisphere != 'S' && hemisphere != 'n' && hemisphere != 's'))
         throw Fatal(written(given) + ": give the zone's number, 1 to 60, then N or S, e.g. 32N");
     request.utm_zone = text;
