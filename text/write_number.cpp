@@ -92,6 +92,34 @@ std::string_view fixed_body(double value, int width, int decimals, std::array<ch
     return {};
 }
 
+// The fixed-point text of a scientific one ("-1.23e-04" to "-0.000123", "1.23e+06" to
+// "1230000"): its `digits` digits placed about the point by `exponent`.
+std::string significant_in_fixed(const char* scientific, const char* e, int exponent, int digits) {
+    std::string text;
+    const char* p = scientific;
+    if (*p == '-') text += *p++;
+    char mantissa[24];
+    int count = 0;
+    for (; p != e; ++p)
+        if (*p != '.') mantissa[count++] = *p;
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text.append(mantissa, static_cast<std::size_t>(count));
+        return text;
+    }
+    const int whole = exponent + 1;
+    if (whole >= count) {
+        text.append(mantissa, static_cast<std::size_t>(count));
+        text.append(static_cast<std::size_t>(whole - count), '0');
+        return text;
+    }
+    text.append(mantissa, static_cast<std::size_t>(whole));
+    text += '.';
+    text.append(mantissa + whole, static_cast<std::size_t>(digits - whole));
+    return text;
+}
+
 }  // namespace
 
 std::string write_fixed(double value, int width, int decimals) {
@@ -108,6 +136,24 @@ void append_fixed_stripped(std::string& out, double value, int width, int decima
         out.append(static_cast<std::size_t>(width), '*');
     else
         out.append(body);
+}
+
+void append_fixed(std::string& out, double value, int decimals) {
+    if (std::isnan(value)) {
+        out += std::signbit(value) ? "-nan" : "nan";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
+    std::array<char, 400> buf;
+    char* end = exact_fixed(value, decimals, buf.data());
+    if (end == nullptr)
+        end = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                            decimals)
+                  .ptr;
+    out.append(buf.data(), end);
 }
 
 void append_zero_padded(std::string& out, std::int64_t value, int width) {
@@ -149,6 +195,12 @@ std::string write_significant(double value, int digits) {
     const char* e = std::find(scientific.data(), sci.ptr, 'e');
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), sci.ptr, exponent);
+    // Between the smallest normal doubles and 10^15, and to fifteen digits, the rounded value
+    // reads back from its digits close enough that writing it in fixed point gives those very
+    // digits, and below 2^53 a whole number is held exactly: the digits are moved about the
+    // point without a second conversion, a day's readings two conversions the cheaper each.
+    if (exponent >= -290 && exponent < 15 && digits >= 1 && digits <= 15)
+        return significant_in_fixed(scientific.data(), e, exponent, digits);
     const int decimals = std::max(0, digits - 1 - exponent);
     // Large values are rounded to their digits too: the scientific text is that rounding.
     double rounded = value;
