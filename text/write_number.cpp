@@ -120,6 +120,67 @@ std::string significant_in_fixed(const char* scientific, const char* e, int expo
     return text;
 }
 
+// A reading's magnitude (2^-20 to 2^50) to at most nine significant digits straight from the
+// exact binary value in 128-bit integers, rounded half to even as std::to_chars rounds: the
+// power of ten it stands in, then the digits at that place. Returns false outside that range.
+bool significant_exact(double value, int digits, std::string& text) {
+    const double magnitude = std::abs(value);
+    if (digits < 1 || digits > 9 || !(magnitude >= 0x1p-20 && magnitude < 0x1p50)) return false;
+    using Wide = unsigned __int128;
+    // |value| = mantissa / 2^shift, a normal double with 3 <= shift <= 72.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int shift = 1075 - biased;
+    const auto ten_to = [](int k) {
+        Wide p = 1;
+        for (int i = 0; i < k; ++i)
+            p *= 10;
+        return p;
+    };
+    // Whether |value| >= 10^k, exactly.
+    const auto at_least = [&](int k) {
+        return k >= 0 ? Wide{mantissa} >= ten_to(k) << shift
+                      : Wide{mantissa} * ten_to(-k) >= Wide{1} << shift;
+    };
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    while (!at_least(exponent))
+        --exponent;
+    while (at_least(exponent + 1))
+        ++exponent;
+    // |value| x 10^decimals rounded half to even: a whole number of `digits` digits, or 10^digits
+    // when the rounding carries into a new one (9.996 to three digits is 10.0).
+    int decimals = digits - 1 - exponent;
+    const Wide numerator = Wide{mantissa} * (decimals > 0 ? ten_to(decimals) : 1);
+    const Wide denominator = (decimals < 0 ? ten_to(-decimals) : 1) << shift;
+    Wide n = numerator / denominator;
+    const Wide rest = numerator - n * denominator;
+    if (2 * rest > denominator || (2 * rest == denominator && (n & 1) != 0)) ++n;
+    if (n == ten_to(digits)) {
+        n /= 10;
+        --decimals;
+    }
+    char mantissa_digits[12];
+    auto whole = static_cast<std::uint64_t>(n);
+    for (int i = digits - 1; i >= 0; --i, whole /= 10)
+        mantissa_digits[i] = static_cast<char>('0' + static_cast<int>(whole % 10));
+    text.clear();
+    if (value < 0) text += '-';
+    if (decimals <= 0) {
+        text.append(mantissa_digits, static_cast<std::size_t>(digits));
+        text.append(static_cast<std::size_t>(-decimals), '0');
+    } else if (decimals >= digits) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(decimals - digits), '0');
+        text.append(mantissa_digits, static_cast<std::size_t>(digits));
+    } else {
+        text.append(mantissa_digits, static_cast<std::size_t>(digits - decimals));
+        text += '.';
+        text.append(mantissa_digits + digits - decimals, static_cast<std::size_t>(decimals));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string write_fixed(double value, int width, int decimals) {
@@ -188,6 +249,7 @@ std::string write_significant(double value, int digits) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     if (value == 0) return "0";
+    if (std::string text; significant_exact(value, digits, text)) return text;
     // The exponent after rounding: 9.996 to three digits is 10.0, not 9.996's 9.
     std::array<char, 64> scientific{};
     const auto sci = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,

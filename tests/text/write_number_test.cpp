@@ -284,8 +284,18 @@ TEST(WriteSignificant, EqualsReadingTheRoundedValueBack) {
         9.996,  99.95, 0.9995, 999.5,   1e14,        9.9999999e14, 1e15,
         1.5e15, 1e300, -1e300, 1e-290,  1e-291,      1e-300,       5e-324,
         -0.0,   0.125, 2.5,    1234567, 0.000123456, 1e-5,         123456789012345.0};
-    for (int i = 0; i < 150000; ++i) {
-        switch (i % 4) {
+    // Each side of every power of ten the digits may meet.
+    for (int k = -8; k <= 16; ++k) {
+        const double power = std::pow(10.0, k);
+        values.insert(values.end(),
+                      {power, std::nextafter(power, 0.0), std::nextafter(power, kInf), -power});
+    }
+    for (int i = 0; i < 200000; ++i) {
+        switch (i % 5) {
+            case 4:  // a binary fraction: a tie at some digit, as 0.375 is at the second
+                values.push_back(
+                    std::ldexp(static_cast<double>(gen() % 100000), -static_cast<int>(gen() % 14)));
+                break;
             case 0:  // a reading: a single-precision value
                 values.push_back(static_cast<float>(unit(gen) * 500));
                 break;
