@@ -120,6 +120,18 @@ std::string significant_in_fixed(const char* scientific, const char* e, int expo
     return text;
 }
 
+// 10^k for 0 <= k <= 38, in 128 bits.
+unsigned __int128 ten_to(int k) {
+    static const auto powers = [] {
+        std::array<unsigned __int128, 39> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k)];
+}
+
 // A reading's magnitude (2^-20 to 2^50) to at most nine significant digits straight from the
 // exact binary value in 128-bit integers, rounded half to even as std::to_chars rounds: the
 // power of ten it stands in, then the digits at that place. Returns false outside that range.
@@ -132,30 +144,38 @@ bool significant_exact(double value, int digits, std::string& text) {
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     const int shift = 1075 - biased;
-    const auto ten_to = [](int k) {
-        Wide p = 1;
-        for (int i = 0; i < k; ++i)
-            p *= 10;
-        return p;
-    };
     // Whether |value| >= 10^k, exactly.
     const auto at_least = [&](int k) {
         return k >= 0 ? Wide{mantissa} >= ten_to(k) << shift
                       : Wide{mantissa} * ten_to(-k) >= Wide{1} << shift;
     };
-    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    // log10(2) is 0.30103: the estimate is off by one at most, either way.
+    int exponent = ((biased - 1023) * 30103) / 100000 - ((biased - 1023) < 0 ? 1 : 0);
     while (!at_least(exponent))
         --exponent;
     while (at_least(exponent + 1))
         ++exponent;
     // |value| x 10^decimals rounded half to even: a whole number of `digits` digits, or 10^digits
-    // when the rounding carries into a new one (9.996 to three digits is 10.0).
+    // when the rounding carries into a new one (9.996 to three digits is 10.0). With decimals to
+    // write the divisor is a power of two, and the division a shift.
     int decimals = digits - 1 - exponent;
-    const Wide numerator = Wide{mantissa} * (decimals > 0 ? ten_to(decimals) : 1);
-    const Wide denominator = (decimals < 0 ? ten_to(-decimals) : 1) << shift;
-    Wide n = numerator / denominator;
-    const Wide rest = numerator - n * denominator;
-    if (2 * rest > denominator || (2 * rest == denominator && (n & 1) != 0)) ++n;
+    Wide n = 0;
+    bool above_half = false, at_half = false;
+    if (decimals >= 0) {
+        const Wide numerator = Wide{mantissa} * ten_to(decimals);
+        n = numerator >> shift;
+        const Wide rest = numerator - (n << shift);
+        const Wide half = Wide{1} << (shift - 1);
+        above_half = rest > half;
+        at_half = rest == half;
+    } else {
+        const Wide denominator = ten_to(-decimals) << shift;
+        n = Wide{mantissa} / denominator;
+        const Wide rest = Wide{mantissa} - n * denominator;
+        above_half = 2 * rest > denominator;
+        at_half = 2 * rest == denominator;
+    }
+    if (above_half || (at_half && (n & 1) != 0)) ++n;
     if (n == ten_to(digits)) {
         n /= 10;
         --decimals;
