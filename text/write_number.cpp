@@ -92,6 +92,115 @@ std::string_view fixed_body(double value, int width, int decimals, std::array<ch
     return {};
 }
 
+// The fixed-point text of a scientific one ("-1.23e-04" to "-0.000123", "1.23e+06" to
+// "1230000"): its `digits` digits placed about the point by `exponent`.
+std::string significant_in_fixed(const char* scientific, const char* e, int exponent, int digits) {
+    std::string text;
+    const char* p = scientific;
+    if (*p == '-') text += *p++;
+    char mantissa[24];
+    int count = 0;
+    for (; p != e; ++p)
+        if (*p != '.') mantissa[count++] = *p;
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text.append(mantissa, static_cast<std::size_t>(count));
+        return text;
+    }
+    const int whole = exponent + 1;
+    if (whole >= count) {
+        text.append(mantissa, static_cast<std::size_t>(count));
+        text.append(static_cast<std::size_t>(whole - count), '0');
+        return text;
+    }
+    text.append(mantissa, static_cast<std::size_t>(whole));
+    text += '.';
+    text.append(mantissa + whole, static_cast<std::size_t>(digits - whole));
+    return text;
+}
+
+// 10^k for 0 <= k <= 38, in 128 bits.
+unsigned __int128 ten_to(int k) {
+    static const auto powers = [] {
+        std::array<unsigned __int128, 39> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k)];
+}
+
+// A reading's magnitude (2^-20 to 2^50) to at most nine significant digits straight from the
+// exact binary value in 128-bit integers, rounded half to even as std::to_chars rounds: the
+// power of ten it stands in, then the digits at that place. Returns false outside that range.
+bool significant_exact(double value, int digits, std::string& text) {
+    const double magnitude = std::abs(value);
+    if (digits < 1 || digits > 9 || !(magnitude >= 0x1p-20 && magnitude < 0x1p50)) return false;
+    using Wide = unsigned __int128;
+    // |value| = mantissa / 2^shift, a normal double with 3 <= shift <= 72.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int shift = 1075 - biased;
+    // Whether |value| >= 10^k, exactly.
+    const auto at_least = [&](int k) {
+        return k >= 0 ? Wide{mantissa} >= ten_to(k) << shift
+                      : Wide{mantissa} * ten_to(-k) >= Wide{1} << shift;
+    };
+    // log10(2) is 0.30103: the estimate is off by one at most, either way.
+    int exponent = ((biased - 1023) * 30103) / 100000 - ((biased - 1023) < 0 ? 1 : 0);
+    while (!at_least(exponent))
+        --exponent;
+    while (at_least(exponent + 1))
+        ++exponent;
+    // |value| x 10^decimals rounded half to even: a whole number of `digits` digits, or 10^digits
+    // when the rounding carries into a new one (9.996 to three digits is 10.0). With decimals to
+    // write the divisor is a power of two, and the division a shift.
+    int decimals = digits - 1 - exponent;
+    Wide n = 0;
+    bool above_half = false, at_half = false;
+    if (decimals >= 0) {
+        const Wide numerator = Wide{mantissa} * ten_to(decimals);
+        n = numerator >> shift;
+        const Wide rest = numerator - (n << shift);
+        const Wide half = Wide{1} << (shift - 1);
+        above_half = rest > half;
+        at_half = rest == half;
+    } else {
+        const Wide denominator = ten_to(-decimals) << shift;
+        n = Wide{mantissa} / denominator;
+        const Wide rest = Wide{mantissa} - n * denominator;
+        above_half = 2 * rest > denominator;
+        at_half = 2 * rest == denominator;
+    }
+    if (above_half || (at_half && (n & 1) != 0)) ++n;
+    if (n == ten_to(digits)) {
+        n /= 10;
+        --decimals;
+    }
+    char mantissa_digits[12];
+    auto whole = static_cast<std::uint64_t>(n);
+    for (int i = digits - 1; i >= 0; --i, whole /= 10)
+        mantissa_digits[i] = static_cast<char>('0' + static_cast<int>(whole % 10));
+    text.clear();
+    if (value < 0) text += '-';
+    if (decimals <= 0) {
+        text.append(mantissa_digits, static_cast<std::size_t>(digits));
+        text.append(static_cast<std::size_t>(-decimals), '0');
+    } else if (decimals >= digits) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(decimals - digits), '0');
+        text.append(mantissa_digits, static_cast<std::size_t>(digits));
+    } else {
+        text.append(mantissa_digits, static_cast<std::size_t>(digits - decimals));
+        text += '.';
+        text.append(mantissa_digits + digits - decimals, static_cast<std::size_t>(decimals));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string write_fixed(double value, int width, int decimals) {
@@ -108,6 +217,24 @@ void append_fixed_stripped(std::string& out, double value, int width, int decima
         out.append(static_cast<std::size_t>(width), '*');
     else
         out.append(body);
+}
+
+void append_fixed(std::string& out, double value, int decimals) {
+    if (std::isnan(value)) {
+        out += std::signbit(value) ? "-nan" : "nan";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
+    std::array<char, 400> buf;
+    char* end = exact_fixed(value, decimals, buf.data());
+    if (end == nullptr)
+        end = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                            decimals)
+                  .ptr;
+    out.append(buf.data(), end);
 }
 
 void append_zero_padded(std::string& out, std::int64_t value, int width) {
@@ -142,6 +269,7 @@ std::string write_significant(double value, int digits) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     if (value == 0) return "0";
+    if (std::string text; significant_exact(value, digits, text)) return text;
     // The exponent after rounding: 9.996 to three digits is 10.0, not 9.996's 9.
     std::array<char, 64> scientific{};
     const auto sci = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
@@ -149,6 +277,12 @@ std::string write_significant(double value, int digits) {
     const char* e = std::find(scientific.data(), sci.ptr, 'e');
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), sci.ptr, exponent);
+    // Between the smallest normal doubles and 10^15, and to fifteen digits, the rounded value
+    // reads back from its digits close enough that writing it in fixed point gives those very
+    // digits, and below 2^53 a whole number is held exactly: the digits are moved about the
+    // point without a second conversion, a day's readings two conversions the cheaper each.
+    if (exponent >= -290 && exponent < 15 && digits >= 1 && digits <= 15)
+        return significant_in_fixed(scientific.data(), e, exponent, digits);
     const int decimals = std::max(0, digits - 1 - exponent);
     // Large values are rounded to their digits too: the scientific text is that rounding.
     double rounded = value;

@@ -16,6 +16,10 @@ std::string write_fixed(double value, int width, int decimals);
 // The same field with its blanks stripped, appended to `out`.
 void append_fixed_stripped(std::string& out, double value, int width, int decimals);
 
+// A value with `decimals` places (0 to 9), no field around it, appended to `out`: the text C's
+// "%.*f" gives, "inf", "-inf", "nan" and "-nan" included, for the drawings' coordinates.
+void append_fixed(std::string& out, double value, int decimals);
+
 // A non-negative integer zero-padded to `width` digits; asterisks when it has more digits.
 void append_zero_padded(std::string& out, std::int64_t value, int width);
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -213,6 +215,110 @@ TEST(WriteFixed, EqualsTheExactConversionOnRandomValues) {
             ++differ;
             ADD_FAILURE() << text::free_number(value) << " with " << decimals
                           << " decimals: " << got << " instead of " << expected;
+        }
+    }
+}
+
+// The drawings' coordinates were written by C's printf; the writer that replaced it must give
+// its very characters, the special values and signed zeros included.
+TEST(WriteFixed, AppendedAsPrintfWritesThem) {
+    std::mt19937_64 gen(1987);
+    std::uniform_real_distribution<double> pixels(-2000, 2000);
+    std::vector<double> values = {0.0,  -0.0,  0.05,  -0.05,  0.25,   -0.25, 0.75,
+                                  2.5,  1e15,  -1e15, 1e300,  5e-324, kInf,  -kInf,
+                                  kNaN, -kNaN, 99.95, 999.96, -0.04,  1e-7};
+    for (int i = 0; i < 200000; ++i) {
+        switch (i % 3) {
+            case 0:
+                values.push_back(pixels(gen));
+                break;
+            case 1:  // a tie at the first decimal where the double holds it exactly
+                values.push_back((std::round(pixels(gen) * 10) + 0.5) / 10);
+                break;
+            default:
+                values.push_back(std::ldexp(pixels(gen), static_cast<int>(gen() % 200) - 100));
+        }
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < values.size() && differ < 5; ++i) {
+        const int decimals = i % 5 == 0 ? static_cast<int>(i / 5 % 10) : 1;
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, values[i]);
+        std::string got = "x";
+        text::append_fixed(got, values[i], decimals);
+        if (got != "x" + std::string(expected)) {
+            ++differ;
+            ADD_FAILURE() << text::free_number(values[i]) << " with " << decimals
+                          << " decimals: " << got.substr(1) << " instead of " << expected;
+        }
+    }
+}
+
+// Significant digits as they were first written: to scientific text, that text read back, and
+// the value so rounded written in fixed point. The faster writer must give the same text.
+std::string significant_by_reading_back(double value, int digits) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0) return "0";
+    std::array<char, 64> scientific{};
+    const auto sci = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
+                                   std::chars_format::scientific, digits - 1);
+    const char* e = std::find(scientific.data(), sci.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sci.ptr, exponent);
+    const int decimals = std::max(0, digits - 1 - exponent);
+    double rounded = value;
+    std::from_chars(scientific.data(), sci.ptr, rounded);
+    std::array<char, 512> fixed{};
+    const auto fix = std::to_chars(fixed.data(), fixed.data() + fixed.size(), rounded,
+                                   std::chars_format::fixed, decimals);
+    return std::string(fixed.data(), fix.ptr);
+}
+
+TEST(WriteSignificant, EqualsReadingTheRoundedValueBack) {
+    std::mt19937_64 gen(1802);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    // Rounding edges: values that carry into a new digit, ties, the ends of the range where
+    // the digits are simply moved about the point, and far outside it.
+    std::vector<double> values = {
+        9.996,  99.95, 0.9995, 999.5,   1e14,        9.9999999e14, 1e15,
+        1.5e15, 1e300, -1e300, 1e-290,  1e-291,      1e-300,       5e-324,
+        -0.0,   0.125, 2.5,    1234567, 0.000123456, 1e-5,         123456789012345.0};
+    // Each side of every power of ten the digits may meet.
+    for (int k = -8; k <= 16; ++k) {
+        const double power = std::pow(10.0, k);
+        values.insert(values.end(),
+                      {power, std::nextafter(power, 0.0), std::nextafter(power, kInf), -power});
+    }
+    for (int i = 0; i < 200000; ++i) {
+        switch (i % 5) {
+            case 4:  // a binary fraction: a tie at some digit, as 0.375 is at the second
+                values.push_back(
+                    std::ldexp(static_cast<double>(gen() % 100000), -static_cast<int>(gen() % 14)));
+                break;
+            case 0:  // a reading: a single-precision value
+                values.push_back(static_cast<float>(unit(gen) * 500));
+                break;
+            case 1:  // any magnitude
+                values.push_back(std::ldexp(unit(gen), static_cast<int>(gen() % 2100) - 1075));
+                break;
+            case 2:  // whole numbers near and past 10^15
+                values.push_back(
+                    std::round(std::ldexp(unit(gen), 40 + static_cast<int>(gen() % 20))));
+                break;
+            default:  // a tie at the third digit, where the double holds it
+                values.push_back((std::round(unit(gen) * 1000) + 0.5) / 100);
+        }
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < values.size() && differ < 5; ++i) {
+        const int digits = 1 + static_cast<int>(i % 17);
+        const std::string expected = significant_by_reading_back(values[i], digits);
+        const std::string got = text::write_significant(values[i], digits);
+        if (got != expected) {
+            ++differ;
+            ADD_FAILURE() << text::free_number(values[i]) << " to " << digits << " digits: " << got
+                          << " instead of " << expected;
         }
     }
 }

@@ -6,9 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tool/writers/json_text.h"
+#include "tool/writers/placemarks.h"
 
 namespace {
 
@@ -149,6 +157,123 @@ TEST(GeoJson, NothingDrawnIsAnEmptyCollection) {
     const tool::TrackClock clock{tables->start, std::nullopt, utc};
     const json doc = json::parse(tool::geojson_text({tables->points, none, clock, "", scale}));
     EXPECT_EQ(doc, json::parse(R"({"type":"FeatureCollection","features":[]})"));
+}
+
+// Positions formatted ahead on a second core, or each as the feature is written: the same text,
+// worked out here by hand, at the edges of their rounding to 1e-7 degrees.
+TEST(GeoJson, PositionsWrittenAheadOrAsTheyGoAreTheSame) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double lon, lat;
+        const char* position;  // "" for a point that is not drawn
+        const char* why;
+    } points[] = {
+        {-0.00000004, 51.5, "[-0.0,51.5]", "rounds to a zero that keeps its sign"},
+        {0.00000004, -33.86785, "[0.0,-33.86785]", "rounds to zero"},
+        {179.99999996, 0.00000006, "[180.0,1e-07]", "carries to a whole degree; a tiny latitude"},
+        {nan, 10.0, "", "no longitude: not drawn"},
+        {-122.12345676, 37.5, "[-122.1234568,37.5]", "rounded at the seventh decimal"},
+        {2.0, 48.8566, "[2.0,48.8566]", "a whole degree keeps its point"},
+    };
+    p.point_count = 0;
+    for (const auto& point : points) {
+        ++p.point_count;
+        p.xlon[p.point_count] = point.lon;
+        p.ylat[p.point_count] = point.lat;
+    }
+    // One stretch over every point, and a lone one on the last.
+    const std::vector<tool::ClassifiedSample> samples = {{1, 1.0f, 1.0f, 1, 1, 5},
+                                                         {2, 1.0f, 1.0f, 1, 6, 6}};
+    const tool::ColourScale scale(tool::ScaleChoice{}, 5.0f);
+    const tool::RunZone wall;
+    const tool::TrackClock clock{{2024, 5, 14, 8, 30, 0}, std::nullopt, wall};
+    const tool::SurveyRoute route{p, samples, clock, "ppb", scale};
+    std::string line;
+    for (const auto& point : points)
+        if (*point.position != '\0') line += std::string(line.empty() ? "" : ",") + point.position;
+
+    const tool::CoordinateLines ahead(p, true);
+    for (int k = 1; k <= p.point_count; ++k) {
+        const auto& point = points[k - 1];
+        if (*point.position == '\0') continue;
+        EXPECT_EQ(ahead.position(k), point.position) << point.why;
+        std::string alone;
+        tool::append_geojson_position(alone, p, k);
+        EXPECT_EQ(alone, point.position) << point.why;
+    }
+    const std::string as_they_go = tool::geojson_text(route);
+    std::string written_ahead;
+    tool::write_geojson(written_ahead, route, {}, &ahead);
+    EXPECT_EQ(written_ahead, as_they_go);
+    EXPECT_NE(as_they_go.find("\"coordinates\":[" + line + "]}"), std::string::npos) << as_they_go;
+    EXPECT_NE(as_they_go.find("\"coordinates\":[[-122.1234568,37.5],[2.0,48.8566]]"),
+              std::string::npos)
+        << as_they_go;
+    // Lines made without the positions leave the writer to format its own.
+    const tool::CoordinateLines lines_only(p);
+    EXPECT_FALSE(lines_only.has_positions());
+    std::string without;
+    tool::write_geojson(without, route, {}, &lines_only);
+    EXPECT_EQ(without, as_they_go);
+}
+
+// The reals are written by the JSON library's digits routine without a value made for each:
+// it must give the characters the library's dump of that value gives.
+TEST(GeoJson, RealsWrittenAsTheLibraryDumpsThem) {
+    std::mt19937_64 gen(7946);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  5.1,
+                                  1e15,
+                                  1e16,
+                                  1e17,
+                                  123456789012345678.0,
+                                  1e-4,
+                                  1e-5,
+                                  0.1,
+                                  0.3,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 100000; ++i) {
+        switch (i % 4) {
+            case 0:  // a degree rounded to 1e-7
+                values.push_back(std::round(unit(gen) * 180e7) / 1e7);
+                break;
+            case 1:  // any magnitude
+                values.push_back(std::ldexp(unit(gen), static_cast<int>(gen() % 2100) - 1075));
+                break;
+            case 2:  // a whole number
+                values.push_back(std::round(std::ldexp(unit(gen), static_cast<int>(gen() % 70))));
+                break;
+            default:  // a reading's shortest decimal held in a double
+                values.push_back(std::stod(std::to_string(static_cast<float>(unit(gen) * 300))));
+        }
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < values.size() && differ < 5; ++i) {
+        std::string got;
+        tool::append_json_real(got, values[i]);
+        const std::string expected = json(values[i]).dump();
+        if (got != expected) {
+            ++differ;
+            ADD_FAILURE() << expected << " written as " << got;
+        }
+    }
+    for (const std::int64_t v : {std::int64_t{0}, std::int64_t{-7}, std::int64_t{86400},
+                                 std::numeric_limits<std::int64_t>::min()}) {
+        std::string got;
+        tool::append_json_integer(got, v);
+        EXPECT_EQ(got, json(v).dump());
+    }
 }
 
 }  // namespace

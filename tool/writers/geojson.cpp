@@ -8,13 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "tool/writers/json_text.h"
+#include "tool/writers/placemarks.h"
 
 namespace tool {
 namespace {
-
-using Json = JsonText::Json;
 
 // The double nearest `value` written to `decimals` places, as "%.*f" and strtod give it;
 // to_chars and from_chars round alike in a fraction of the time, and a value too long for the
@@ -33,9 +34,10 @@ double rounded_to(double value, int decimals) {
 }
 
 // A concentration as a JSON real: null when it is not finite. Written through a double holding
-// the float's shortest decimal, which the dump then repeats; integral values keep their ".0".
-Json concentration(float value) {
-    if (!std::isfinite(value)) return nullptr;
+// the float's shortest decimal, which the library's digits then repeat; integral values keep
+// their ".0".
+double concentration(float value) {
+    if (!std::isfinite(value)) return value;
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     double shortest = 0;
@@ -45,8 +47,8 @@ Json concentration(float value) {
 
 // A place on the ramp from 0 to 1, to six decimals (a 256th is 0.0039); null for a value that is
 // not a number.
-Json place(double value) {
-    if (!std::isfinite(value)) return nullptr;
+double place(double value) {
+    if (!std::isfinite(value)) return value;
     return rounded_to(value, 6);
 }
 
@@ -54,71 +56,125 @@ double degrees(double value) {
     return rounded_to(value, 7);
 }
 
-// A position as [longitude, latitude].
-void write_position(JsonText& json, const TrackPoints& points, std::int32_t k) {
-    json << "[";
-    json.value(degrees(points.xlon[k])) << ",";
-    json.value(degrees(points.ylat[k])) << "]";
-}
+// The positions of the route's points, each written once: a stretch joined to the next ends on
+// that stretch's first point, and a run with a second core has them all written ahead.
+class Positions {
+  public:
+    Positions(const TrackPoints& points, const CoordinateLines* ahead)
+        : points_(points), ahead_(ahead != nullptr && ahead->has_positions() ? ahead : nullptr) {}
+    void append(std::string& out, std::int32_t k) {
+        if (ahead_ != nullptr) {
+            out += ahead_->position(k);
+            return;
+        }
+        if (k != last_) {
+            last_text_.clear();
+            append_geojson_position(last_text_, points_, k);
+            last_ = k;
+        }
+        out += last_text_;
+    }
+
+  private:
+    const TrackPoints& points_;
+    const CoordinateLines* ahead_;
+    std::int32_t last_ = -1;
+    std::string last_text_;
+};
 
 // A line through the stretch's points: a file of one geometry type, which every GIS format
 // (a Shapefile above all) takes; a point only on a track of one.
-void write_geometry(JsonText& json, const TrackPoints& points, const DrawnStretch& d) {
+void write_geometry(std::string& out, Positions& positions, const TrackPoints& points,
+                    const DrawnStretch& d) {
     const std::vector<std::int32_t> kept = line_points(points, d);
     if (kept.empty()) {
-        json << "null";
+        out += "null";
         return;
     }
     if (kept.size() == 1) {
-        json << "{\"type\":\"Point\",\"coordinates\":";
-        write_position(json, points, kept.front());
-        json << "}";
+        out += "{\"type\":\"Point\",\"coordinates\":";
+        positions.append(out, kept.front());
+        out += "}";
         return;
     }
-    json << "{\"type\":\"LineString\",\"coordinates\":[";
+    out += "{\"type\":\"LineString\",\"coordinates\":[";
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) json << ",";
-        write_position(json, points, kept[i]);
+        if (i > 0) out += ",";
+        positions.append(out, kept[i]);
     }
-    json << "]}";
+    out += "]}";
 }
 
-void write_properties(JsonText& json, const SurveyRoute& route, const ClassifiedSample& s) {
+// The route's texts that are the same for every feature, escaped when first written and then
+// copied: the units and the colour of each class.
+class RouteTexts {
+  public:
+    explicit RouteTexts(const SurveyRoute& route) : route_(route) {}
+    const std::string& units() {
+        if (!units_) JsonText(units_.emplace()).value(route_.units);
+        return *units_;
+    }
+    const std::string& colour(int k) {
+        std::optional<std::string>& colour = colours_[k];
+        if (!colour) JsonText(colour.emplace()).value(route_.scale.hex_rgb(k));
+        return *colour;
+    }
+
+  private:
+    const SurveyRoute& route_;
+    std::optional<std::string> units_;
+    std::map<int, std::optional<std::string>> colours_;
+};
+
+void write_properties(JsonText& json, const SurveyRoute& route, RouteTexts& texts,
+                      const ClassifiedSample& s) {
     json << "{\"sample\":";
-    json.value(s.sample) << ",\"begin\":";
+    json.integer(s.sample) << ",\"begin\":";
     json.value(route.clock.with_offset(s.first)) << ",\"end\":";
     json.value(route.clock.with_offset(s.last)) << ",\"raw\":";
-    json.value(concentration(s.conc)) << ",\"smoothed\":";
-    json.value(concentration(s.smoothed));
+    json.real(concentration(s.conc)) << ",\"smoothed\":";
+    json.real(concentration(s.smoothed));
     // On the ramp a stretch has no class but a place between the scale's ends.
     if (route.scale.ramp()) {
         json << ",\"place\":";
-        json.value(place(route.scale.place(s.smoothed)));
+        json.real(place(route.scale.place(s.smoothed)));
     } else {
         json << ",\"class\":";
-        json.value(s.colour_class);
+        json.integer(s.colour_class);
     }
     json << ",\"colour\":";
-    json.value(route.scale.hex_rgb(s.colour_class)) << ",\"units\":";
-    json.value(route.units) << "}";
+    json << texts.colour(s.colour_class) << ",\"units\":";
+    json << texts.units() << "}";
 }
 
 }  // namespace
 
+void append_geojson_position(std::string& out, const TrackPoints& points, std::int32_t k) {
+    out += '[';
+    append_json_real(out, degrees(points.xlon[k]));
+    out += ',';
+    append_json_real(out, degrees(points.ylat[k]));
+    out += ']';
+}
+
 std::string ramp_place_text(double value) {
-    return place(value).dump();
+    std::string text;
+    append_json_real(text, place(value));
+    return text;
 }
 
 void write_geojson(std::string& out, const SurveyRoute& route,
-                   const std::function<void()>& feature_done) {
+                   const std::function<void()>& feature_done, const CoordinateLines* ahead) {
     JsonText json(out);
+    RouteTexts texts(route);
+    Positions positions(route.points, ahead);
     json << "{\"type\":\"FeatureCollection\",\"features\":[\n";
     const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         json << "{\"type\":\"Feature\",\"geometry\":";
-        write_geometry(json, route.points, drawn[i]);
+        write_geometry(out, positions, route.points, drawn[i]);
         json << ",\"properties\":";
-        write_properties(json, route, drawn[i].s);
+        write_properties(json, route, texts, drawn[i].s);
         json << (i + 1 < drawn.size() ? "},\n" : "}\n");
         if (feature_done) feature_done();
     }

@@ -4,6 +4,7 @@
 // class and colour, so a GIS can style, filter and join it without the KML.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,10 +16,15 @@ namespace tool {
 // it: a JSON number to six decimals (a step is 0.0039), "null" for a value that is not a number.
 std::string ramp_place_text(double place);
 
+// Point k's position as the GeoJSON writes it, [longitude,latitude] to 1e-7 degrees.
+void append_geojson_position(std::string& out, const TrackPoints& points, std::int32_t k);
+
 // The FeatureCollection, one feature a line, appended to `out` a feature at a time;
-// `feature_done` is called after each, so a day's route goes out as it is written.
+// `feature_done` is called after each, so a day's route goes out as it is written. The
+// positions are copied from `ahead` when it holds them; the bytes are the same.
 void write_geojson(std::string& out, const SurveyRoute& route,
-                   const std::function<void()>& feature_done = {});
+                   const std::function<void()>& feature_done = {},
+                   const CoordinateLines* ahead = nullptr);
 // The same as one text.
 std::string geojson_text(const SurveyRoute& route);
 
@@ -29,7 +35,8 @@ class GeoJsonWriter : public RouteWriter {
 
   protected:
     void write(const SurveyRoute& route, OutputFile& out) const override {
-        write_geojson(out.buffer(), route, [&out] { out.flush_when_full(); });
+        write_geojson(
+            out.buffer(), route, [&out] { out.flush_when_full(); }, run().coordinate_lines);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "text/write_number.h"
+#include "tool/writers/geojson.h"
 
 namespace tool {
 namespace {
@@ -19,16 +20,23 @@ void append_coordinates(std::string& line, const TrackPoints& points, std::int32
 
 }  // namespace
 
-CoordinateLines::CoordinateLines(const TrackPoints& points) {
+template <typename Append>
+CoordinateLines::PointTexts::PointTexts(const TrackPoints& points, std::size_t usual_length,
+                                        Append append) {
     const std::int32_t count = points.point_count;
-    // Some 40 characters a line at a day's usual longitudes and altitudes.
-    text_.reserve(static_cast<std::size_t>(count) * 40);
+    text_.reserve(static_cast<std::size_t>(count) * usual_length);
     ends_.reserve(static_cast<std::size_t>(count) + 1);
     ends_.push_back(0);
     for (std::int32_t k = 1; k <= count; ++k) {
-        append_coordinates(text_, points, k);
+        append(text_, points, k);
         ends_.push_back(text_.size());
     }
+}
+
+CoordinateLines::CoordinateLines(const TrackPoints& points, bool geojson_positions)
+    // Some 40 characters a line at a day's usual longitudes and altitudes, 25 a position.
+    : lines_(points, 40, append_coordinates) {
+    if (geojson_positions) positions_ = PointTexts(points, 25, append_geojson_position);
 }
 
 void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,

@@ -41,9 +41,14 @@ double key_height(const ColourScale& scale) {
     return scale.ramp() ? kRampBar + 8 : scale.classes() * kKeyRow;
 }
 
+// A coordinate of the picture to a tenth of a pixel, as C's "%.1f" writes it.
+void append_num(std::string& svg, double v) {
+    text::append_fixed(svg, v, 1);
+}
+
 std::string num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v);
+    std::string text;
+    append_num(text, v);
     return text;
 }
 
@@ -57,25 +62,35 @@ bool finite_point(const TrackPoints& p, std::int32_t k) {
     return std::isfinite(p.xlon[k]) && std::isfinite(p.ylat[k]);
 }
 
-// A polyline through points first..last, thinned to the picture's resolution.
+// A polyline through points first..last, thinned to the picture's resolution, written point
+// by point into the picture: a day's route is a megabyte of these.
 void append_route(std::string& svg, const Frame& f, const TrackPoints& p, std::int32_t first,
                   std::int32_t last) {
-    std::string pts;
+    const std::size_t start = svg.size();
+    svg += "<polyline points=\"";
     double lx = 1e300, ly = 1e300;
     int kept = 0;
+    const auto append_point = [&](double x, double y) {
+        if (kept > 0) svg += ' ';
+        append_num(svg, x);
+        svg += ',';
+        append_num(svg, y);
+    };
     for (std::int32_t k = first; k <= last; ++k) {
         if (!finite_point(p, k)) continue;
         const double x = f.x(p.xlon[k]), y = f.y(p.ylat[k]);
         if (k != last && std::abs(x - lx) < 0.7 && std::abs(y - ly) < 0.7) continue;
-        pts += num(x) + "," + num(y) + " ";
+        append_point(x, y);
         lx = x;
         ly = y;
         ++kept;
     }
-    if (kept == 0) return;
-    if (kept == 1) pts += num(lx + 0.5) + "," + num(ly) + " ";
-    pts.pop_back();
-    svg += "<polyline points=\"" + pts + "\"/>\n";
+    if (kept == 0) {
+        svg.resize(start);
+        return;
+    }
+    if (kept == 1) append_point(lx + 0.5, ly);
+    svg += "\"/>\n";
 }
 
 // The map's frame: longitude shrunk by the cosine of the mean latitude so the route keeps its
@@ -144,7 +159,12 @@ void append_map(std::string& svg, const Frame& f, const QuickLook& look) {
 
     // Coloured stretches, one group per class; adjacent samples of one class make one line.
     for (int c = 1; c <= look.scale.classes(); ++c) {
-        std::string lines;
+        // The group opens before its lines are known, and goes again if it holds none.
+        const std::size_t group = svg.size();
+        svg += "<g class=\"class" + std::to_string(c) + "\" fill=\"none\" stroke=\"" +
+               look.scale.hex_rgb(c) +
+               "\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+        const std::size_t lines = svg.size();
         for (std::size_t i = 0; i < look.drawn.size(); ++i) {
             if (look.drawn[i].colour_class != c) continue;
             const std::int32_t first = look.drawn[i].first;
@@ -153,13 +173,12 @@ void append_map(std::string& svg, const Frame& f, const QuickLook& look) {
                    look.drawn[i + 1].first == last + 1)
                 last = look.drawn[++i].last;
             // Join to the next point so consecutive stretches meet without a gap.
-            append_route(lines, f, p, first, std::min(last + 1, p.point_count));
+            append_route(svg, f, p, first, std::min(last + 1, p.point_count));
         }
-        if (lines.empty()) continue;
-        svg += "<g class=\"class" + std::to_string(c) + "\" fill=\"none\" stroke=\"" +
-               look.scale.hex_rgb(c) +
-               "\" stroke-width=\"4\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
-               lines + "</g>\n";
+        if (svg.size() == lines)
+            svg.resize(group);
+        else
+            svg += "</g>\n";
     }
     append_scale_bar(svg, f, look.deg100m);
 }
@@ -352,16 +371,21 @@ void write_quicklook(const std::string& file, const QuickLook& look, Console& co
 
 void write_quicklook(Outputs& outputs, Outputs::Id id, const QuickLook& look, Console& console) {
     legacy_lines::quicklook_picture(console, outputs.name(id));
-    outputs.file(id).buffer() += quicklook_svg(look);
+    append_quicklook_svg(outputs.file(id).buffer(), look);
 }
 
 std::string quicklook_svg(const QuickLook& look) {
+    std::string svg;
+    append_quicklook_svg(svg, look);
+    return svg;
+}
+
+void append_quicklook_svg(std::string& svg, const QuickLook& look) {
     const Frame f = map_frame(look.points, key_height(look.scale));
     const double total_width = kMargin * 3 + kMapWidth + kLegendWidth;
     const double strip_top = kMargin + f.height + kBelowMap;
     const double total_height = strip_top + kStripHeight + kBelowStrip;
 
-    std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(total_width) +
            "\" height=\"" + num(total_height) + "\" viewBox=\"0 0 " + num(total_width) + " " +
@@ -371,7 +395,6 @@ std::string quicklook_svg(const QuickLook& look) {
     append_legend(svg, look);
     append_strip(svg, look, strip_top);
     svg += "</svg>\n";
-    return svg;
 }
 
 }  // namespace tool

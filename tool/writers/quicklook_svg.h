@@ -30,6 +30,8 @@ struct QuickLook {
 // The picture as SVG text. It stays a few hundred kilobytes for a full day: what is drawn is
 // simplified to the picture's pixels, never what was computed.
 std::string quicklook_svg(const QuickLook& look);
+// The same picture appended to `svg`, the map's buffer say, without a copy of its own.
+void append_quicklook_svg(std::string& svg, const QuickLook& look);
 
 // Writes the picture to `file`, with a console line naming it in a legacy run.
 void write_quicklook(const std::string& file, const QuickLook& look, Console& console);
