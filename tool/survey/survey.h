@@ -89,24 +89,73 @@ struct TrackPoints {
     }
 };
 
+// A column of values that only grows, kept in blocks of a fixed size: what it holds never
+// moves, so a day's readings are kept without the copies of a doubling vector and without its
+// tail of room set aside and never used.
+template <typename T>
+class GrowingColumn {
+  public:
+    void push_back(T v) {
+        if (size_ == blocks_.size() * kBlock)
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        blocks_[size_ >> kShift][size_ & (kBlock - 1)] = v;
+        ++size_;
+    }
+    T operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    T back() const { return (*this)[size_ - 1]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Nothing held, and the blocks given back.
+    void clear() {
+        blocks_.clear();
+        size_ = 0;
+    }
+
+  private:
+    static constexpr int kShift = 16;  // 65536 values a block: 256 kB of readings' values
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // The readings behind the samples, one entry for each reading averaged into a sample, in the
 // order they were added. A run keeps them only when it writes statistics or every reading, so a
-// day's log costs nothing more otherwise; their lines in the log only for every reading.
+// day's log costs nothing more otherwise; their lines in the log only for every reading. A day
+// of ten readings a second keeps 864,000: each in 8 bytes (12 with its line), in columns, its
+// sample once for each run of readings of one sample (a sample's readings come together).
 struct SampleReadings {
-    struct Reading {
-        float second;  // after the track's start, as the reading was placed
-        float value;
+    // Readings from `begin` on, up to the next run's begin, belong to `sample`.
+    struct SampleRun {
         std::int32_t sample;
+        std::uint32_t begin;
     };
     bool keep = false;
     bool keep_lines = false;
-    std::vector<Reading> list;
-    std::vector<std::int32_t> line;  // with keep_lines, the log's line of each entry of list
+    GrowingColumn<float> second;  // after the track's start, as the reading was placed
+    GrowingColumn<float> value;
+    GrowingColumn<std::int32_t> line;  // with keep_lines, the log's line of each reading
+    GrowingColumn<SampleRun> runs;
+
+    // One more reading of `sample`; its line only when the lines are kept.
+    void add(float at, float v, std::int32_t sample, std::int32_t log_line = 0) {
+        if (runs.empty() || runs.back().sample != sample)
+            runs.push_back({sample, static_cast<std::uint32_t>(value.size())});
+        second.push_back(at);
+        value.push_back(v);
+        if (keep_lines) line.push_back(log_line);
+    }
+    std::size_t size() const { return value.size(); }
+    // The readings of run i: [begin, end).
+    std::uint32_t run_end(std::size_t i) const {
+        return i + 1 < runs.size() ? runs[i + 1].begin : static_cast<std::uint32_t>(size());
+    }
 
     // No reading kept, what to keep unchanged.
     void clear() {
-        list.clear();
+        second.clear();
+        value.clear();
         line.clear();
+        runs.clear();
     }
 };
 
