@@ -96,26 +96,32 @@ template <typename T>
 class GrowingColumn {
   public:
     void push_back(T v) {
-        if (size_ == blocks_.size() * kBlock)
-            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-        blocks_[size_ >> kShift][size_ & (kBlock - 1)] = v;
-        ++size_;
+        if (free_ == 0) [[unlikely]]
+            add_block();
+        *next_++ = v;
+        --free_;
     }
     T operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
-    T back() const { return (*this)[size_ - 1]; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return blocks_.size() * kBlock - free_; }
+    bool empty() const { return size() == 0; }
     // Nothing held, and the blocks given back.
     void clear() {
         blocks_.clear();
-        size_ = 0;
+        next_ = nullptr;
+        free_ = 0;
     }
 
   private:
     static constexpr int kShift = 16;  // 65536 values a block: 256 kB of readings' values
     static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    void add_block() {
+        blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        next_ = blocks_.back().get();
+        free_ = kBlock;
+    }
     std::vector<std::unique_ptr<T[]>> blocks_;
-    std::size_t size_ = 0;
+    T* next_ = nullptr;     // where the next value goes, in the last block
+    std::size_t free_ = 0;  // room left in the last block
 };
 
 // The readings behind the samples, one entry for each reading averaged into a sample, in the
@@ -138,8 +144,10 @@ struct SampleReadings {
 
     // One more reading of `sample`; its line only when the lines are kept.
     void add(float at, float v, std::int32_t sample, std::int32_t log_line = 0) {
-        if (runs.empty() || runs.back().sample != sample)
+        if (runs.empty() || last_sample_ != sample) {
             runs.push_back({sample, static_cast<std::uint32_t>(value.size())});
+            last_sample_ = sample;
+        }
         second.push_back(at);
         value.push_back(v);
         if (keep_lines) line.push_back(log_line);
@@ -157,6 +165,9 @@ struct SampleReadings {
         line.clear();
         runs.clear();
     }
+
+  private:
+    std::int32_t last_sample_ = 0;  // the sample of the last run
 };
 
 struct SampleSeries {

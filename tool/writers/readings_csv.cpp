@@ -5,7 +5,12 @@
 // row costs its own value and line.
 #include "tool/writers/readings_csv.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "text/csv.h"
 #include "text/write_number.h"
@@ -32,33 +37,65 @@ void append_count(std::string& out, std::int64_t n) {
     out += ',';
 }
 
+// The texts of the readings' values, each written once: an instrument writes a few hundred
+// values a day over and over, and a look in this table is a fraction of writing one.
+class ValueTexts {
+  public:
+    // Writes the text of finite `v` at `out`; returns its end.
+    char* put(char* out, float v) {
+        const auto key = std::bit_cast<std::uint32_t>(v);
+        Entry& e = entries_[(key * 2654435769u) >> (32 - kBits)];
+        if (e.key != key) {
+            e.key = key;
+            e.size = static_cast<std::uint8_t>(text::put_free_number(e.text, v) - e.text);
+        }
+        return std::copy_n(e.text, e.size, out);
+    }
+
+  private:
+    static constexpr int kBits = 12;
+    struct Entry {
+        std::uint32_t key = 0x7fc00001;  // a not-a-number, whose text is never asked
+        std::uint8_t size = 0;
+        char text[text::kFreeNumberChars];
+    };
+    std::array<Entry, std::size_t{1} << kBits> entries_;
+};
+
 // The rows of one species' table, each from the texts of its point and its stretch, kept while
 // the readings stay on them.
 class ReadingRows {
   public:
     explicit ReadingRows(const ReadingsTable& table)
         : table_(table),
-          species_(table.species_column ? text::csv_field(table.species) + "," : "") {}
+          species_(table.species_column ? text::csv_field(table.species) + "," : ""),
+          values_(std::make_unique<ValueTexts>()) {}
 
     void append(std::string& out, const DrawnReading& d) {
         if (d.point != point_) point_text(d.point);
         if (d.stretch != stretch_) stretch_text(d.stretch);
         out += point_text_;
-        append_value(out, table_.readings.value[d.reading]);
-        out += stretch_text_;
-        if (d.reading < table_.readings.line.size()) {
-            char text[text::kFreeNumberChars];
-            out.append(text,
-                       text::put_free_number(text, std::int64_t{table_.readings.line[d.reading]}));
-        }
-        out += '\n';
+        // The rest of the row: its value, its stretch's figures and its line.
+        char row[text::kFreeNumberChars + kStretchChars + text::kFreeNumberChars + 2];
+        char* end = row;
+        const float v = table_.readings.value[d.reading];
+        if (std::isfinite(v)) end = values_->put(end, v);
+        *end++ = ',';
+        end = std::copy(stretch_text_.begin(), stretch_text_.end(), end);
+        if (d.reading < table_.readings.line.size())
+            end = text::put_free_number(end, std::int64_t{table_.readings.line[d.reading]});
+        *end++ = '\n';
+        out.append(row, end);
     }
 
   private:
+    // A stretch's smoothed value, class and sample with their commas.
+    static constexpr std::size_t kStretchChars = 3 * (text::kFreeNumberChars + 1);
+
     // The species, the times and the position of point k.
     void point_text(std::int32_t k) {
         point_ = k;
-        point_text_ = species_;
+        point_text_.assign(species_);
         point_text_ += table_.clock.utc(k).value_or("");
         point_text_ += ',';
         point_text_ += table_.clock.with_offset(k);
@@ -79,6 +116,7 @@ class ReadingRows {
 
     const ReadingsTable& table_;
     const std::string species_;
+    std::unique_ptr<ValueTexts> values_;
     std::int32_t point_ = -1;
     std::string point_text_;
     std::uint32_t stretch_ = UINT32_MAX;
