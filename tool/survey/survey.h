@@ -127,20 +127,28 @@ class GrowingColumn {
 // The readings behind the samples, one entry for each reading averaged into a sample, in the
 // order they were added. A run keeps them only when it writes statistics or every reading, so a
 // day's log costs nothing more otherwise; their lines in the log only for every reading. A day
-// of ten readings a second keeps 864,000: each in 8 bytes (12 with its line), in columns, its
-// sample once for each run of readings of one sample (a sample's readings come together).
+// of ten readings a second keeps 864,000: each in 8 bytes, in columns, its sample once for each
+// run of readings of one sample (a sample's readings come together), its line once for each run
+// of consecutive lines.
 struct SampleReadings {
     // Readings from `begin` on, up to the next run's begin, belong to `sample`.
     struct SampleRun {
         std::int32_t sample;
         std::uint32_t begin;
     };
+    // The log's lines of the readings, as runs of consecutive lines: from `reading` on, each
+    // reading stands on the line after the one before, up to the next anchor. A log's rows follow
+    // each other but for those it skipped, so a day's lines take a few hundred anchors.
+    struct LineAnchor {
+        std::uint32_t reading;
+        std::int32_t line;
+    };
     bool keep = false;
     bool keep_lines = false;
     GrowingColumn<float> second;  // after the track's start, as the reading was placed
     GrowingColumn<float> value;
-    GrowingColumn<std::int32_t> line;  // with keep_lines, the log's line of each reading
     GrowingColumn<SampleRun> runs;
+    GrowingColumn<LineAnchor> line_anchors;  // with keep_lines
 
     // One more reading of `sample`; its line only when the lines are kept.
     void add(float at, float v, std::int32_t sample, std::int32_t log_line = 0) {
@@ -148,11 +156,31 @@ struct SampleReadings {
             runs.push_back({sample, static_cast<std::uint32_t>(value.size())});
             last_sample_ = sample;
         }
+        if (keep_lines && (line_anchors.empty() || log_line != last_line_ + 1))
+            line_anchors.push_back({static_cast<std::uint32_t>(value.size()), log_line});
+        last_line_ = log_line;
         second.push_back(at);
         value.push_back(v);
-        if (keep_lines) line.push_back(log_line);
     }
     std::size_t size() const { return value.size(); }
+    // Whether the readings were kept with their lines.
+    bool lined() const { return !line_anchors.empty(); }
+    // The entry of line_anchors that holds reading r's line, of a lined reading.
+    std::size_t anchor_of(std::size_t r) const {
+        std::size_t low = 0, high = line_anchors.size();  // the anchor is in [low, high)
+        while (high - low > 1) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (line_anchors[middle].reading <= r)
+                low = middle;
+            else
+                high = middle;
+        }
+        return low;
+    }
+    std::int32_t line_of(std::size_t r) const {
+        const LineAnchor a = line_anchors[anchor_of(r)];
+        return a.line + static_cast<std::int32_t>(r - a.reading);
+    }
     // The readings of run i: [begin, end).
     std::uint32_t run_end(std::size_t i) const {
         return i + 1 < runs.size() ? runs[i + 1].begin : static_cast<std::uint32_t>(size());
@@ -162,12 +190,13 @@ struct SampleReadings {
     void clear() {
         second.clear();
         value.clear();
-        line.clear();
         runs.clear();
+        line_anchors.clear();
     }
 
   private:
     std::int32_t last_sample_ = 0;  // the sample of the last run
+    std::int32_t last_line_ = 0;    // the line of the last reading
 };
 
 struct SampleSeries {

@@ -82,13 +82,26 @@ class ReadingRows {
         if (std::isfinite(v)) end = values_->put(end, v);
         *end++ = ',';
         end = std::copy(stretch_text_.begin(), stretch_text_.end(), end);
-        if (d.reading < table_.readings.line.size())
-            end = text::put_free_number(end, std::int64_t{table_.readings.line[d.reading]});
+        if (table_.readings.lined()) end = text::put_free_number(end, line_of(d.reading));
         *end++ = '\n';
         out.append(row, end);
     }
 
   private:
+    // The log's line of reading r, from the anchor of the reading before when r follows it.
+    std::int64_t line_of(std::uint32_t r) {
+        const SampleReadings& readings = table_.readings;
+        if (!(r >= anchor_first_ && r < anchor_end_)) {
+            const std::size_t a = readings.anchor_of(r);
+            anchor_first_ = readings.line_anchors[a].reading;
+            anchor_line_ = readings.line_anchors[a].line;
+            anchor_end_ = a + 1 < readings.line_anchors.size()
+                              ? readings.line_anchors[a + 1].reading
+                              : static_cast<std::uint32_t>(readings.size());
+        }
+        return std::int64_t{anchor_line_} + (r - anchor_first_);
+    }
+
     // A stretch's smoothed value, class and sample with their commas.
     static constexpr std::size_t kStretchChars = 3 * (text::kFreeNumberChars + 1);
 
@@ -121,6 +134,9 @@ class ReadingRows {
     std::string point_text_;
     std::uint32_t stretch_ = UINT32_MAX;
     std::string stretch_text_;
+    // The readings anchor_first_ .. anchor_end_ - 1 stand on consecutive lines from anchor_line_.
+    std::uint32_t anchor_first_ = 0, anchor_end_ = 0;
+    std::int32_t anchor_line_ = 0;
 };
 
 }  // namespace
