@@ -253,13 +253,28 @@ std::string free_number(std::int64_t value) {
     return std::to_string(value);
 }
 
+char* put_free_number(char* out, std::int64_t value) {
+    return std::to_chars(out, out + kFreeNumberChars, value).ptr;
+}
+
+template <typename T>
+char* put_free_real(char* out, T value) {
+    const auto put = [&](std::string_view name) {
+        return std::copy(name.begin(), name.end(), out);
+    };
+    if (std::isnan(value)) return put("NaN");
+    if (std::isinf(value)) return put(value < 0 ? "-Infinity" : "Infinity");
+    return std::to_chars(out, out + kFreeNumberChars, value).ptr;
+}
+
+char* put_free_number(char* out, float value) {
+    return put_free_real(out, value);
+}
+
 template <typename T>
 std::string free_real(T value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     std::array<char, 64> buf;
-    const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return std::string(buf.data(), static_cast<std::size_t>(ptr - buf.data()));
+    return std::string(buf.data(), put_free_real(buf.data(), value));
 }
 
 std::string free_number(float value) {

@@ -44,4 +44,10 @@ std::string free_number(std::int64_t value);
 std::string free_number(float value);
 std::string free_number(double value);
 
+// The same texts written at `out`, for tables of many rows that build no string for each
+// number: returns the end of the text, which takes at most kFreeNumberChars characters.
+inline constexpr std::size_t kFreeNumberChars = 24;
+char* put_free_number(char* out, std::int64_t value);
+char* put_free_number(char* out, float value);
+
 }  // namespace text

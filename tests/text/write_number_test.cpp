@@ -184,6 +184,47 @@ TEST(FreeNumber, ConsoleForms) {
 // The writer forms the digits itself for the values a survey holds; std::to_chars, exact and
 // rounding half to even on the binary value, is the reference it must equal on every value,
 // ties at the last decimal included.
+// The tables' writer of numbers in place gives the console's texts, the widest of them within
+// kFreeNumberChars.
+TEST(FreeNumber, WrittenInPlaceAsTheConsoleWritesThem) {
+    const struct {
+        float value;
+        const char* text;
+    } reals[] = {
+        {17.6f, "17.6"},
+        {38.0f, "38"},
+        {-0.0f, "-0"},
+        {0x1p-18f, "3.8146973e-06"},
+        {-1.17549435e-38f, "-1.1754944e-38"},  // the least normal value, negative
+        {-1e-45f, "-1e-45"},                   // the least denormal
+        {-3.40282347e38f, "-3.4028235e+38"},   // the greatest, negative
+        {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {-std::numeric_limits<float>::infinity(), "-Infinity"},
+    };
+    const auto put = [](auto value) {
+        char text[text::kFreeNumberChars + 1];
+        text[text::kFreeNumberChars] = '#';
+        const char* end = text::put_free_number(text, value);
+        EXPECT_EQ(text[text::kFreeNumberChars], '#') << "written past its room";
+        return std::string(static_cast<const char*>(text), end);
+    };
+    for (const auto& r : reals) {
+        EXPECT_EQ(put(r.value), r.text);
+        EXPECT_EQ(text::free_number(r.value), r.text);
+    }
+    const struct {
+        std::int64_t value;
+        const char* text;
+    } counts[] = {{0, "0"},
+                  {864000, "864000"},
+                  {-7, "-7"},
+                  {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
+    for (const auto& c : counts) {
+        EXPECT_EQ(put(c.value), c.text);
+        EXPECT_EQ(text::free_number(c.value), c.text);
+    }
+}
+
 TEST(WriteFixed, EqualsTheExactConversionOnRandomValues) {
     std::mt19937_64 gen(1395);
     std::uniform_real_distribution<double> degrees(-200, 200);

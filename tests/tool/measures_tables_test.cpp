@@ -121,8 +121,10 @@ class ReadingsTableTest : public testing::Test {
         p.ylat[3] = 51.5;
         // Sample 1 (points 1-2, smoothed 5.5, class 3) of the readings 4 and no number; sample
         // 2 (point 3, 7, class 10) of 7.25, read on line 15.
-        readings_.list = {{1, 4, 1}, {2, std::nanf(""), 1}, {3, 7.25f, 2}};
-        readings_.line = {12, 13, 15};
+        readings_.keep_lines = true;
+        readings_.add(1, 4, 1, 12);
+        readings_.add(2, std::nanf(""), 1, 13);
+        readings_.add(3, 7.25f, 2, 15);
         drawn_ = {{1, 2, 5.5f, 3, 1, 2}, {2, 7.25f, 7, 10, 3, 3}};
     }
     std::string table(const std::string& species, bool species_column,
@@ -167,7 +169,11 @@ TEST_F(ReadingsTableTest, EveryDrawnReadingWithItsTimesPositionAndValues) {
 TEST_F(ReadingsTableTest, OnAWallClockWithoutUtcAndWithoutLines) {
     const tool::RunZone none;
     const tool::TrackClock clock{{2015, 6, 24, 10, 30, 0}, std::nullopt, none};
-    readings_.line.clear();
+    readings_.clear();
+    readings_.keep_lines = false;
+    readings_.add(1, 4, 1, 12);
+    readings_.add(2, std::nanf(""), 1, 13);
+    readings_.add(3, 7.25f, 2, 15);
     EXPECT_EQ(table("NO2", false, clock),
               ",2015-06-24T10:30:01,4.4120578,51.2186031,15.1,4,5.5,3,1,\n"
               ",2015-06-24T10:30:02,,,,,5.5,3,1,\n"
@@ -178,8 +184,10 @@ TEST_F(ReadingsTableTest, OnAWallClockWithoutUtcAndWithoutLines) {
 TEST_F(ReadingsTableTest, InTimeOrder) {
     const tool::RunZone none;
     const tool::TrackClock clock{{2015, 6, 24, 10, 30, 0}, std::nullopt, none};
-    readings_.list = {{3, 7.25f, 2}, {2, 1, 1}, {1, 4, 1}};
-    readings_.line = {15, 14, 12};
+    readings_.clear();
+    readings_.add(3, 7.25f, 2, 15);
+    readings_.add(2, 1, 1, 14);
+    readings_.add(1, 4, 1, 12);
     const std::string out = table("NO2", false, clock);
     EXPECT_LT(out.find("10:30:01"), out.find("10:30:02"));
     EXPECT_LT(out.find("10:30:02"), out.find("10:30:03"));
@@ -199,8 +207,8 @@ TEST(MeasuresFiles, EachSpeciesAddsItsRowsToOneFile) {
     p.point_count = 1;
     p.xlon[1] = 5;
     p.ylat[1] = 50;
-    tables->samples.readings.list = {{1, 3, 1}};
-    tables->samples.readings.line = {2};
+    tables->samples.readings.keep_lines = true;
+    tables->samples.readings.add(1, 3, 1, 2);
     const tool::RunZone wall;
     tool::Console console(nullptr);
     const tool::ColourScale scale(tool::ScaleChoice{}, 3);

@@ -92,7 +92,7 @@ TEST(SampleGrouping, KeepsTheReadingsBehindTheSamplesOnlyWhenAsked) {
         auto samples = std::make_unique<tool::SampleSeries>();
         samples->readings.keep = c.keep;
         samples->readings.keep_lines = c.keep_lines;
-        samples->readings.list.push_back({9, 9, 9});  // what an earlier read left is cleared
+        samples->readings.add(9, 9, 9, 9);  // what an earlier read left is cleared
         tool::SampleGrouping grouping(*samples, 2);
         const auto where = [] { return std::string("log.csv, line 1"); };
         grouping.place(1, where);
@@ -105,20 +105,53 @@ TEST(SampleGrouping, KeepsTheReadingsBehindTheSamplesOnlyWhenAsked) {
         tool::Console console(nullptr);
         grouping.close(console);
         const tool::SampleReadings& kept = samples->readings;
-        ASSERT_EQ(kept.list.size(), c.kept) << c.why;
-        EXPECT_EQ(kept.line.size(), c.lines) << c.why;
-        if (c.kept == 0) continue;
+        ASSERT_EQ(kept.size(), c.kept) << c.why;
+        ASSERT_EQ(kept.second.size(), c.kept) << c.why;
+        EXPECT_EQ(kept.lined(), c.lines > 0) << c.why;
+        if (c.kept == 0) {
+            EXPECT_EQ(kept.runs.size(), 0u) << c.why;
+            continue;
+        }
         const std::vector<std::int32_t> lines = {12, 13, 15};
         const float seconds[] = {1, 2, 4}, values[] = {4, 6, 8};
-        const std::int32_t sample_of[] = {1, 1, 2};
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(kept.list[i].second, seconds[i]) << c.why << " " << i;
-            EXPECT_EQ(kept.list[i].value, values[i]) << c.why << " " << i;
-            EXPECT_EQ(kept.list[i].sample, sample_of[i]) << c.why << " " << i;
+            EXPECT_EQ(kept.second[i], seconds[i]) << c.why << " " << i;
+            EXPECT_EQ(kept.value[i], values[i]) << c.why << " " << i;
             if (c.keep_lines) {
-                EXPECT_EQ(kept.line[i], lines[i]) << c.why << " " << i;
+                EXPECT_EQ(kept.line_of(i), lines[i]) << c.why << " " << i;
             }
         }
+        // Samples 1 (the first two readings) and 2 (the third), each one run.
+        ASSERT_EQ(kept.runs.size(), 2u) << c.why;
+        EXPECT_EQ(kept.runs[0].sample, 1) << c.why;
+        EXPECT_EQ(kept.runs[0].begin, 0u) << c.why;
+        EXPECT_EQ(kept.run_end(0), 2u) << c.why;
+        EXPECT_EQ(kept.runs[1].sample, 2) << c.why;
+        EXPECT_EQ(kept.run_end(1), 3u) << c.why;
+    }
+}
+
+// The lines are kept as runs of consecutive lines: each reading reads back its own line however
+// the lines run, in steps of one, with gaps (rows skipped), repeated, or backwards.
+TEST(SampleReadings, EachReadingKeepsItsLine) {
+    const struct {
+        std::vector<std::int32_t> lines;
+        std::size_t anchors;
+        const char* why;
+    } cases[] = {
+        {{2, 3, 4, 5, 6}, 1, "one run of rows"},
+        {{2, 3, 7, 8, 9, 12}, 3, "rows skipped twice"},
+        {{5, 5, 6, 4, 3}, 4, "a line repeated, then backwards"},
+        {{9}, 1, "a single reading"},
+    };
+    for (const auto& c : cases) {
+        tool::SampleReadings kept;
+        kept.keep_lines = true;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            kept.add(static_cast<float>(i), 1, static_cast<std::int32_t>(i / 2 + 1), c.lines[i]);
+        EXPECT_EQ(kept.line_anchors.size(), c.anchors) << c.why;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(kept.line_of(i), c.lines[i]) << c.why << " " << i;
     }
 }
 

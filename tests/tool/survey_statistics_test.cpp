@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -58,6 +65,27 @@ tool::ClassifiedSample stretch(std::int32_t sample, float conc, std::int32_t fir
     return {sample, conc, conc, 1, first, last};
 }
 
+// Readings kept as a log's reader keeps them, in the order given: each at its second after the
+// track's start, with its value and its sample.
+struct Kept {
+    float second, value;
+    std::int32_t sample;
+};
+void keep_all(tool::SampleReadings& readings, std::initializer_list<Kept> kept) {
+    for (const Kept& k : kept)
+        readings.add(k.second, k.value, k.sample);
+}
+
+// The drawn readings in the order the writers visit them.
+std::vector<tool::DrawnReading> drawn_readings(const tool::SampleReadings& readings,
+                                               const std::vector<tool::ClassifiedSample>& drawn) {
+    const tool::DrawnOrder order(readings, drawn);
+    std::vector<tool::DrawnReading> found;
+    order.visit(0, order.pieces(), [&](const tool::DrawnReading& d) { found.push_back(d); });
+    EXPECT_EQ(found.size(), order.size());
+    return found;
+}
+
 // Readings of unequal duration: 3 s of 10, 1 s of 30, 6 s of 25, and 2 s of no number.
 TEST(TimeAbove, CountsTheSecondsOfStretchesStrictlyAboveEachValue) {
     const std::vector<tool::ClassifiedSample> drawn = {stretch(1, 10, 1, 3), stretch(2, 30, 4, 4),
@@ -96,7 +124,7 @@ class SurveyStatistics : public testing::Test {
         }
     }
     void keep(float second, float value, std::int32_t sample) {
-        readings_.list.push_back({second, value, sample});
+        readings_.add(second, value, sample);
     }
     std::unique_ptr<tool::TrackPoints> points_ = std::make_unique<tool::TrackPoints>();
     tool::SampleReadings readings_;
@@ -172,7 +200,7 @@ TEST_F(SurveyStatistics, WithoutANumberOrADrawnReading) {
     EXPECT_FALSE(some.spread) << "and never used";
     EXPECT_EQ(some.first, 1);
 
-    readings_.list.clear();
+    readings_.clear();
     const tool::SurveyStatistics none = tool::survey_statistics({*points_, readings_, {}, 3, {}});
     EXPECT_EQ(none.drawn, 0);
     EXPECT_EQ(none.skipped, 3);
@@ -204,10 +232,10 @@ TEST(DrawnReadings, InTimeOrderEachAtItsPointWithinItsStretch) {
     tool::SampleReadings readings;
     // Read in this order: a log whose rows are out of time order (the legacy reader keeps them
     // as read), and two readings of one second.
-    readings.list = {{12.5f, 1, 2}, {10, 2, 1}, {12, 3, 2}, {11, 4, 1}, {12, 5, 2}, {30, 6, 9}};
+    keep_all(readings, {{12.5f, 1, 2}, {10, 2, 1}, {12, 3, 2}, {11, 4, 1}, {12, 5, 2}, {30, 6, 9}});
     const std::vector<tool::ClassifiedSample> drawn = {stretch(1, 0, 10, 11),
                                                        stretch(2, 0, 12, 14)};
-    const std::vector<tool::DrawnReading> found = tool::drawn_readings(readings, drawn);
+    const std::vector<tool::DrawnReading> found = drawn_readings(readings, drawn);
     const struct {
         std::size_t reading, stretch;
         std::int32_t point;
@@ -223,6 +251,171 @@ TEST(DrawnReadings, InTimeOrderEachAtItsPointWithinItsStretch) {
         EXPECT_EQ(found[i].reading, expected[i].reading) << i;
         EXPECT_EQ(found[i].stretch, expected[i].stretch) << i;
         EXPECT_EQ(found[i].point, expected[i].point) << i;
+    }
+}
+
+// A log in time order is visited as it was kept, the undrawn samples' readings left out; its
+// pieces, visited one range after another, give the same readings as the whole. Navg 2: samples
+// 1 to 4, sample 2 not drawn, sample 4's second reading placed past its stretch.
+TEST(DrawnReadings, ALogInTimeOrderVisitedInPieces) {
+    tool::SampleReadings readings;
+    keep_all(readings, {{1, 10, 1},
+                        {1.5f, 11, 1},
+                        {2, 12, 2},
+                        {2.5f, 13, 2},
+                        {3, 14, 3},
+                        {3, 15, 3},
+                        {4, 16, 4},
+                        {9.5f, 17, 4}});
+    const std::vector<tool::ClassifiedSample> drawn = {stretch(1, 0, 1, 1), stretch(3, 0, 3, 3),
+                                                       stretch(4, 0, 4, 6)};
+    const tool::DrawnOrder order(readings, drawn);
+    EXPECT_EQ(order.size(), 6u);
+    EXPECT_EQ(order.pieces(), 4u) << "one piece a sample's run of readings";
+    const struct {
+        std::uint32_t reading, stretch;
+        std::int32_t point;
+    } expected[] = {
+        {0, 0, 1}, {1, 0, 1},  // sample 1 at point 1
+        {4, 1, 3}, {5, 1, 3},  // sample 3, two readings of one second
+        {6, 2, 4}, {7, 2, 6},  // sample 4: second 9.5 held to the stretch's last point, 6
+    };
+    for (std::size_t split = 0; split <= order.pieces(); ++split) {
+        std::vector<tool::DrawnReading> found;
+        const auto keep = [&](const tool::DrawnReading& d) { found.push_back(d); };
+        order.visit(0, split, keep);
+        order.visit(split, order.pieces(), keep);
+        ASSERT_EQ(found.size(), std::size(expected)) << "split at " << split;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].reading, expected[i].reading) << split << " " << i;
+            EXPECT_EQ(found[i].stretch, expected[i].stretch) << split << " " << i;
+            EXPECT_EQ(found[i].point, expected[i].point) << split << " " << i;
+        }
+    }
+}
+
+// A reading without a time is no reading in time order: the readings are sorted, and it stays
+// at its stretch's first point, after the readings of earlier points.
+TEST(DrawnReadings, AReadingWithoutATimeStandsAtItsStretchsFirstPoint) {
+    tool::SampleReadings readings;
+    keep_all(readings, {{1, 10, 1}, {2, 11, 1}, {NAN, 12, 2}, {3, 13, 2}});
+    const std::vector<tool::ClassifiedSample> drawn = {stretch(1, 0, 1, 2), stretch(2, 0, 3, 4)};
+    const std::vector<tool::DrawnReading> found = drawn_readings(readings, drawn);
+    ASSERT_EQ(found.size(), 4u);
+    const std::uint32_t order[] = {0, 1, 2, 3};
+    const std::int32_t points[] = {1, 2, 3, 3};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].reading, order[i]) << i;
+        EXPECT_EQ(found[i].point, points[i]) << i;
+    }
+}
+
+// The spread as it was first found, kept here as the reference: every finite drawn reading as
+// written, sorted, summed in that order, each percentile read off the sorted list.
+double as_written(float v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    double written = 0;
+    std::from_chars(text, end, written);
+    return written;
+}
+
+tool::Spread sorted_spread(const std::vector<float>& readings) {
+    std::vector<double> values;
+    for (const float v : readings)
+        if (std::isfinite(v)) values.push_back(as_written(v));
+    std::sort(values.begin(), values.end());
+    tool::Spread s;
+    const auto n = static_cast<std::int64_t>(values.size());
+    s.count = n;
+    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(n);
+    double squares = 0;
+    for (const double v : values)
+        squares += (v - s.mean) * (v - s.mean);
+    s.sd = n > 1 ? std::sqrt(squares / static_cast<double>(n - 1)) : std::nan("");
+    s.min = values.front();
+    s.max = values.back();
+    s.p5 = tool::percentile(values, 0.05);
+    s.p25 = tool::percentile(values, 0.25);
+    s.p50 = tool::percentile(values, 0.50);
+    s.p75 = tool::percentile(values, 0.75);
+    s.p95 = tool::percentile(values, 0.95);
+    return s;
+}
+
+std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+
+// The spread found from the values' counts has the very bits of the sorted reference, whatever
+// the values, their ties and the order the log gave them in: values of a decimal or two (a few
+// hundred of them, each many times over), values of every magnitude (more distinct values than
+// are counted, so they are gathered and sorted), negative ones, a handful, a single one. Ten
+// readings a sample, one sample in seven not drawn, the readings in time order or shuffled.
+TEST(SurveySpread, FromCountsHasTheBitsOfTheSortedReadings) {
+    std::mt19937 engine(20240515);
+    const auto decimal = [&](int lowest, int highest, double scale) {
+        return [&engine, lowest, highest, scale] {
+            return static_cast<float>(std::uniform_int_distribution<int>(lowest, highest)(engine) /
+                                      scale);
+        };
+    };
+    const auto any_magnitude = [&] {
+        const double exponent = std::uniform_real_distribution<double>(-3, 6)(engine);
+        const double sign = engine() % 2 == 0 ? 1 : -1;
+        return static_cast<float>(sign * std::pow(10.0, exponent));
+    };
+    const struct {
+        std::size_t count;
+        std::function<float()> value;
+        bool shuffled;
+        const char* why;
+    } cases[] = {
+        {40000, decimal(0, 999, 10), false, "a day's readings of one decimal, many ties"},
+        {40000, decimal(-500, 2500, 100), true, "two decimals, negative ones, out of order"},
+        {150000, any_magnitude, false, "more distinct values than are counted"},
+        {150000, any_magnitude, true, "the same out of order"},
+        {7, decimal(0, 3, 1), false, "a handful, nearly all alike"},
+        {1, decimal(5, 5, 1), false, "a single reading"},
+        {2, decimal(17, 18, 1), true, "two"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<float> values(c.count), seconds(c.count);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            values[i] = c.value();
+            seconds[i] = static_cast<float>(i / 10 + 1);
+        }
+        std::vector<std::size_t> kept_order(c.count);
+        std::iota(kept_order.begin(), kept_order.end(), std::size_t{0});
+        if (c.shuffled) std::shuffle(kept_order.begin(), kept_order.end(), engine);
+        tool::SampleReadings readings;
+        for (const std::size_t i : kept_order)
+            readings.add(seconds[i], values[i], static_cast<std::int32_t>(i / 10 + 1));
+        std::vector<tool::ClassifiedSample> drawn;
+        std::vector<float> drawn_values;
+        const auto samples = static_cast<std::int32_t>((c.count + 9) / 10);
+        for (std::int32_t k = 1; k <= samples; ++k)
+            if (k % 7 != 3) drawn.push_back(stretch(k, 1, k, k));
+        for (std::size_t i = 0; i < c.count; ++i)
+            if (static_cast<std::int32_t>(i / 10 + 1) % 7 != 3) drawn_values.push_back(values[i]);
+
+        const auto points = std::make_unique<tool::TrackPoints>();
+        const tool::SurveyStatistics stats = tool::survey_statistics(
+            {*points, readings, drawn, static_cast<std::int64_t>(c.count), {}});
+        ASSERT_TRUE(stats.spread);
+        const tool::Spread& got = *stats.spread;
+        const tool::Spread want = sorted_spread(drawn_values);
+        EXPECT_EQ(got.count, want.count);
+        const struct {
+            double got, want;
+            const char* name;
+        } figures[] = {
+            {got.mean, want.mean, "mean"}, {got.sd, want.sd, "sd"},    {got.min, want.min, "min"},
+            {got.p5, want.p5, "p5"},       {got.p25, want.p25, "p25"}, {got.p50, want.p50, "p50"},
+            {got.p75, want.p75, "p75"},    {got.p95, want.p95, "p95"}, {got.max, want.max, "max"}};
+        for (const auto& f : figures)
+            EXPECT_EQ(bits(f.got), bits(f.want)) << f.name << ": " << f.got << " for " << f.want;
     }
 }
 

@@ -1,12 +1,12 @@
 // The statistics are computed in double from the readings as they were written; the order of the
-// readings changes no result, since the spread is found on them sorted.
+// readings changes no result, since the spread is found on their values in ascending order.
 #include "tool/engine/survey_statistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <numbers>
-#include <numeric>
 
 namespace tool {
 namespace {
@@ -19,33 +19,21 @@ bool placed(const TrackPoints& points, std::int32_t k) {
     return std::isfinite(points.xlon[k]) && std::isfinite(points.ylat[k]);
 }
 
-// The point a reading placed at `second` is drawn at: the point of its whole second, held within
-// its stretch (a reading of an averaged sample may come out of time order in the log).
-std::int32_t point_at(float second, const ClassifiedSample& s) {
-    if (!std::isfinite(second)) return s.first;
-    const double whole = std::floor(static_cast<double>(second));
-    return static_cast<std::int32_t>(
-        std::clamp(whole, static_cast<double>(s.first), static_cast<double>(s.last)));
-}
+// A value of the readings and how often it came.
+struct ValueCount {
+    float value;
+    std::uint32_t count;
+};
 
-Spread spread_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    Spread spread;
-    const auto n = static_cast<std::int64_t>(values.size());
-    spread.count = n;
-    spread.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(n);
-    double squares = 0;
-    for (const double v : values)
-        squares += (v - spread.mean) * (v - spread.mean);
-    spread.sd = n > 1 ? std::sqrt(squares / static_cast<double>(n - 1)) : std::nan("");
-    spread.min = values.front();
-    spread.max = values.back();
-    spread.p5 = percentile(values, 0.05);
-    spread.p25 = percentile(values, 0.25);
-    spread.p50 = percentile(values, 0.50);
-    spread.p75 = percentile(values, 0.75);
-    spread.p95 = percentile(values, 0.95);
-    return spread;
+// A percentile of n values, `at(i)` the value of rank i in ascending order: one formula for a
+// sorted list and for counted values, so both give the same bits.
+template <typename At>
+double percentile_at(std::size_t n, double p, const At& at) {
+    const double rank = p * static_cast<double>(n - 1);
+    const auto below = static_cast<std::size_t>(std::floor(rank));
+    if (below + 1 >= n) return at(n - 1);
+    const double fraction = rank - static_cast<double>(below);
+    return at(below) + fraction * (at(below + 1) - at(below));
 }
 
 // A reading as the decimal it was written in, 17.6 and not the 17.6000003814697 of its single
@@ -56,6 +44,151 @@ double as_written(float v) {
     double written = 0;
     std::from_chars(text, end, written);
     return written;
+}
+
+// The value of rank i among counted values, stepping from the rank asked before: the
+// percentiles ask ranks in nearly ascending order, so all of them take one walk over the values.
+class RankCursor {
+  public:
+    explicit RankCursor(const std::vector<ValueCount>& ascending) : values_(ascending) {}
+    double operator()(std::size_t rank) {
+        while (rank < first_)
+            first_ -= values_[--at_].count;
+        while (rank >= first_ + values_[at_].count)
+            first_ += values_[at_++].count;
+        return as_written(values_[at_].value);
+    }
+
+  private:
+    const std::vector<ValueCount>& values_;
+    std::size_t at_ = 0;  // the entry holding ranks first_ .. first_ + count - 1
+    std::size_t first_ = 0;
+};
+
+// The distinct values of a species' drawn readings and how often each came. A survey's readings
+// repeat a few thousand values at most (an instrument writes a decimal or two), so they are
+// counted in a small table as they come; values of many more digits are gathered whole and
+// sorted instead, as counting them would take more room than the readings.
+class ValueTally {
+  public:
+    explicit ValueTally(std::size_t values) : expected_(values) {}
+
+    void add(float v) {
+        if (!gathered_.empty() || slots_.empty()) return gather(v);
+        const std::uint32_t key = std::bit_cast<std::uint32_t>(v);
+        std::size_t i = slot_of(key);
+        while (slots_[i].count != 0 && slots_[i].key != key)
+            i = (i + 1) & (slots_.size() - 1);
+        if (slots_[i].count++ == 0) {
+            slots_[i].key = key;
+            if (++distinct_ * 2 > slots_.size()) grow();
+        }
+    }
+
+    // The values in ascending order, a negative zero before a positive one, each with its count.
+    std::vector<ValueCount> ascending() && {
+        std::vector<ValueCount> values = std::move(gathered_);
+        if (values.empty()) {
+            values.reserve(distinct_);
+            for (const Slot& s : slots_)
+                if (s.count != 0) values.push_back({std::bit_cast<float>(s.key), s.count});
+        }
+        std::sort(values.begin(), values.end(), [](const ValueCount& a, const ValueCount& b) {
+            return a.value < b.value ||
+                   (a.value == b.value && std::signbit(a.value) && !std::signbit(b.value));
+        });
+        // Gathered values come one by one: equal ones are summed into one entry.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (kept > 0 && std::bit_cast<std::uint32_t>(values[kept - 1].value) ==
+                                std::bit_cast<std::uint32_t>(values[i].value))
+                values[kept - 1].count += values[i].count;
+            else
+                values[kept++] = values[i];
+        }
+        values.resize(kept);
+        return values;
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t key;  // the value's bits
+        std::uint32_t count;
+    };
+    static constexpr std::size_t kMostDistinct = std::size_t{1} << 16;
+
+    std::size_t slot_of(std::uint32_t key) const {
+        // Fibonacci hashing: the values' low bits are mostly zeros.
+        return static_cast<std::size_t>((key * 2654435769u) >> (32 - bits_));
+    }
+    void grow() {
+        if (distinct_ > kMostDistinct) {
+            // Too many to count: every value gathered, the counted ones with their counts.
+            gathered_.reserve(distinct_ + expected_);
+            for (const Slot& s : slots_)
+                if (s.count != 0) gathered_.push_back({std::bit_cast<float>(s.key), s.count});
+            slots_ = {};
+            return;
+        }
+        std::vector<Slot> old = std::move(slots_);
+        ++bits_;
+        slots_.assign(std::size_t{1} << bits_, Slot{0, 0});
+        for (const Slot& s : old) {
+            if (s.count == 0) continue;
+            std::size_t i = slot_of(s.key);
+            while (slots_[i].count != 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    void gather(float v) {
+        if (gathered_.empty() && slots_.empty()) {
+            bits_ = 10;
+            slots_.assign(std::size_t{1} << bits_, Slot{0, 0});
+            return add(v);
+        }
+        gathered_.push_back({v, 1});
+    }
+
+    std::size_t expected_;  // values to come, at most
+    int bits_ = 0;
+    std::vector<Slot> slots_;
+    std::size_t distinct_ = 0;
+    std::vector<ValueCount> gathered_;
+};
+
+Spread spread_of(const std::vector<ValueCount>& ascending) {
+    // The sums run over the values in ascending order, each as often as it came: the order in
+    // which they were always added, so the mean and deviation keep their last bits.
+    Spread spread;
+    std::int64_t n = 0;
+    double sum = 0;
+    for (const ValueCount& v : ascending) {
+        const double written = as_written(v.value);
+        for (std::uint32_t i = 0; i < v.count; ++i)
+            sum += written;
+        n += v.count;
+    }
+    spread.count = n;
+    spread.mean = sum / static_cast<double>(n);
+    double squares = 0;
+    for (const ValueCount& v : ascending) {
+        const double written = as_written(v.value);
+        for (std::uint32_t i = 0; i < v.count; ++i)
+            squares += (written - spread.mean) * (written - spread.mean);
+    }
+    spread.sd = n > 1 ? std::sqrt(squares / static_cast<double>(n - 1)) : std::nan("");
+    spread.min = as_written(ascending.front().value);
+    spread.max = as_written(ascending.back().value);
+    RankCursor at(ascending);
+    const auto rank = [&](std::size_t i) { return at(i); };
+    const auto count = static_cast<std::size_t>(n);
+    spread.p5 = percentile_at(count, 0.05, rank);
+    spread.p25 = percentile_at(count, 0.25, rank);
+    spread.p50 = percentile_at(count, 0.50, rank);
+    spread.p75 = percentile_at(count, 0.75, rank);
+    spread.p95 = percentile_at(count, 0.95, rank);
+    return spread;
 }
 
 }  // namespace
@@ -69,48 +202,42 @@ double great_circle_m(double lat1, double lon1, double lat2, double lon2) {
 }
 
 double percentile(const std::vector<double>& sorted, double p) {
-    const double rank = p * static_cast<double>(sorted.size() - 1);
-    const auto below = static_cast<std::size_t>(std::floor(rank));
-    if (below + 1 >= sorted.size()) return sorted.back();
-    const double fraction = rank - static_cast<double>(below);
-    return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
+    return percentile_at(sorted.size(), p, [&](std::size_t i) { return sorted[i]; });
 }
 
-std::vector<DrawnReading> drawn_readings(const SampleReadings& readings,
-                                         const std::vector<ClassifiedSample>& drawn) {
-    // The drawn stretch of each sample number, looked up once per reading.
-    std::int32_t highest = 0;
-    for (const ClassifiedSample& s : drawn)
-        highest = std::max(highest, s.sample);
-    std::vector<std::int32_t> stretch_of(static_cast<std::size_t>(highest) + 1, -1);
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        stretch_of[static_cast<std::size_t>(drawn[i].sample)] = static_cast<std::int32_t>(i);
+std::int32_t DrawnOrder::stretch_of(std::int32_t sample, std::int32_t hint) const {
+    const auto at = static_cast<std::size_t>(hint);
+    if (hint >= 0 && at < drawn_.size() && drawn_[at].sample == sample) return hint;
+    const auto found =
+        std::lower_bound(drawn_.begin(), drawn_.end(), sample,
+                         [](const ClassifiedSample& s, std::int32_t k) { return s.sample < k; });
+    if (found == drawn_.end() || found->sample != sample) return -1;
+    return static_cast<std::int32_t>(found - drawn_.begin());
+}
 
-    std::vector<DrawnReading> found;
-    found.reserve(readings.list.size());
+DrawnOrder::DrawnOrder(const SampleReadings& readings, const std::vector<ClassifiedSample>& drawn)
+    : readings_(readings), drawn_(drawn) {
     bool timed_in_order = true;  // every reading timed, none before the one found before it
-    for (std::size_t r = 0; r < readings.list.size(); ++r) {
-        const std::int32_t sample = readings.list[r].sample;
-        if (sample < 1 || sample > highest) continue;
-        const std::int32_t i = stretch_of[static_cast<std::size_t>(sample)];
-        if (i < 0) continue;
-        const auto stretch = static_cast<std::size_t>(i);
-        const float second = readings.list[r].second;
-        timed_in_order = timed_in_order && std::isfinite(second) &&
-                         (found.empty() || readings.list[found.back().reading].second <= second);
-        found.push_back({static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(stretch),
-                         point_at(second, drawn[stretch])});
-    }
+    float latest = -INFINITY;
+    visit(0, readings.runs.size(), [&](const DrawnReading& d) {
+        const float second = readings.second[d.reading];
+        timed_in_order = timed_in_order && std::isfinite(second) && latest <= second;
+        latest = second;
+        ++count_;
+    });
     // A log read in time order is found in it: sorting would only copy it, and the copy of a
     // day's readings is as large as the readings.
-    if (timed_in_order) return found;
-    std::stable_sort(found.begin(), found.end(), [&](const DrawnReading& a, const DrawnReading& b) {
-        const float sa = readings.list[a.reading].second;
-        const float sb = readings.list[b.reading].second;
-        // A reading without a time keeps its place in its sample's order.
-        return std::isfinite(sa) && std::isfinite(sb) ? sa < sb : a.point < b.point;
-    });
-    return found;
+    if (timed_in_order) return;
+    sorted_.reserve(count_);
+    visit(0, readings.runs.size(), [&](const DrawnReading& d) { sorted_.push_back(d); });
+    in_runs_ = false;
+    std::stable_sort(
+        sorted_.begin(), sorted_.end(), [&](const DrawnReading& a, const DrawnReading& b) {
+            const float sa = readings.second[a.reading];
+            const float sb = readings.second[b.reading];
+            // A reading without a time keeps its place in its sample's order.
+            return std::isfinite(sa) && std::isfinite(sb) ? sa < sb : a.point < b.point;
+        });
 }
 
 double route_distance_m(const TrackPoints& points, const std::vector<ClassifiedSample>& drawn) {
@@ -149,24 +276,21 @@ std::vector<TimeAbove> time_above(const std::vector<ClassifiedSample>& drawn,
 SurveyStatistics survey_statistics(const StatisticsInput& input) {
     SurveyStatistics stats;
     stats.read = input.read;
-    const std::vector<DrawnReading> drawn = drawn_readings(input.readings, input.drawn);
-    stats.drawn = static_cast<std::int64_t>(drawn.size());
+    const DrawnOrder order(input.readings, input.drawn);
+    stats.drawn = static_cast<std::int64_t>(order.size());
     stats.skipped = std::max<std::int64_t>(stats.read - stats.drawn, 0);
-    std::vector<double> values;
-    values.reserve(drawn.size());
-    for (const DrawnReading& d : drawn) {
-        const float v = input.readings.list[d.reading].value;
+    ValueTally values(order.size());
+    order.visit(0, order.pieces(), [&](const DrawnReading& d) {
+        if (!stats.first) stats.first = d.point;
+        stats.last = d.point;
+        const float v = input.readings.value[d.reading];
         if (std::isfinite(v))
-            values.push_back(as_written(v));
+            values.add(v);
         else
             ++stats.non_finite;
-    }
-    if (!drawn.empty()) {
-        stats.first = drawn.front().point;
-        stats.last = drawn.back().point;
-    }
+    });
     stats.distance_m = route_distance_m(input.points, input.drawn);
-    if (!values.empty()) stats.spread = spread_of(std::move(values));
+    if (stats.drawn > stats.non_finite) stats.spread = spread_of(std::move(values).ascending());
     stats.above = time_above(input.drawn, input.thresholds);
     return stats;
 }

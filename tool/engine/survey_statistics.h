@@ -3,6 +3,8 @@
 // above each guideline value. Values in the species' units, distances in metres.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +36,6 @@ double percentile(const std::vector<double>& sorted, double p);
 // A reading that went into a drawn stretch: its entry in the kept readings, the stretch's
 // entry among the drawn, and the track point it is drawn at (the second it was placed at, held
 // within its stretch).
-// Twelve bytes, as a day of ten readings a second holds some 864,000 of them.
 struct DrawnReading {
     std::uint32_t reading;
     std::uint32_t stretch;
@@ -42,9 +43,60 @@ struct DrawnReading {
 };
 
 // The kept readings of the drawn stretches (in sample order), in time order: readings of one
-// second in the order they were read.
-std::vector<DrawnReading> drawn_readings(const SampleReadings& readings,
-                                         const std::vector<ClassifiedSample>& drawn);
+// second in the order they were read. A log read in time order is visited as it was kept, a run
+// of one sample's readings at a time, at no cost in memory; any other is sorted once, each
+// reading's place held in 12 bytes. The order is visited in pieces, numbered 0 to pieces() - 1,
+// each a run of one sample's readings (some of them not drawn, and so skipped) or one reading,
+// so that consecutive pieces can go to different threads.
+class DrawnOrder {
+  public:
+    DrawnOrder(const SampleReadings& readings, const std::vector<ClassifiedSample>& drawn);
+
+    std::size_t size() const { return count_; }  // the drawn readings
+    std::size_t pieces() const { return in_runs_ ? readings_.runs.size() : sorted_.size(); }
+
+    // Calls visit(const DrawnReading&) for every drawn reading of pieces first .. last - 1, in
+    // order.
+    template <typename Visit>
+    void visit(std::size_t first, std::size_t last, const Visit& visit) const {
+        if (!in_runs_) {
+            for (std::size_t i = first; i < last; ++i)
+                visit(sorted_[i]);
+            return;
+        }
+        std::int32_t found = -1;  // the stretch of the last drawn run
+        for (std::size_t run = first; run < last; ++run) {
+            const std::int32_t stretch = stretch_of(readings_.runs[run].sample, found + 1);
+            if (stretch < 0) continue;
+            found = stretch;
+            const ClassifiedSample& s = drawn_[static_cast<std::size_t>(stretch)];
+            for (std::uint32_t r = readings_.runs[run].begin, end = readings_.run_end(run); r < end;
+                 ++r)
+                visit(DrawnReading{r, static_cast<std::uint32_t>(stretch),
+                                   point_at(readings_.second[r], s)});
+        }
+    }
+
+  private:
+    // The entry among the drawn of `sample`, -1 when it was not drawn; `hint` is looked at
+    // first, as the readings' samples mostly follow each other as the drawn stretches do.
+    std::int32_t stretch_of(std::int32_t sample, std::int32_t hint) const;
+    // The point a reading placed at `second` is drawn at: the point of its whole second, held
+    // within its stretch (a reading of an averaged sample may come out of time order in the
+    // log).
+    static std::int32_t point_at(float second, const ClassifiedSample& s) {
+        if (!std::isfinite(second)) return s.first;
+        const double whole = std::floor(static_cast<double>(second));
+        return static_cast<std::int32_t>(
+            std::clamp(whole, static_cast<double>(s.first), static_cast<double>(s.last)));
+    }
+
+    const SampleReadings& readings_;
+    const std::vector<ClassifiedSample>& drawn_;
+    std::size_t count_ = 0;
+    bool in_runs_ = true;               // the kept order is the time order
+    std::vector<DrawnReading> sorted_;  // otherwise every drawn reading, in time order
+};
 
 // The length of the drawn route: great-circle steps between consecutive drawn points that have
 // a position.

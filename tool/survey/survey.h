@@ -89,25 +89,114 @@ struct TrackPoints {
     }
 };
 
+// A column of values that only grows, kept in blocks of a fixed size: what it holds never
+// moves, so a day's readings are kept without the copies of a doubling vector and without its
+// tail of room set aside and never used.
+template <typename T>
+class GrowingColumn {
+  public:
+    void push_back(T v) {
+        if (free_ == 0) [[unlikely]]
+            add_block();
+        *next_++ = v;
+        --free_;
+    }
+    T operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    std::size_t size() const { return blocks_.size() * kBlock - free_; }
+    bool empty() const { return size() == 0; }
+    // Nothing held, and the blocks given back.
+    void clear() {
+        blocks_.clear();
+        next_ = nullptr;
+        free_ = 0;
+    }
+
+  private:
+    static constexpr int kShift = 16;  // 65536 values a block: 256 kB of readings' values
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    void add_block() {
+        blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        next_ = blocks_.back().get();
+        free_ = kBlock;
+    }
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    T* next_ = nullptr;     // where the next value goes, in the last block
+    std::size_t free_ = 0;  // room left in the last block
+};
+
 // The readings behind the samples, one entry for each reading averaged into a sample, in the
 // order they were added. A run keeps them only when it writes statistics or every reading, so a
-// day's log costs nothing more otherwise; their lines in the log only for every reading.
+// day's log costs nothing more otherwise; their lines in the log only for every reading. A day
+// of ten readings a second keeps 864,000: each in 8 bytes, in columns, its sample once for each
+// run of readings of one sample (a sample's readings come together), its line once for each run
+// of consecutive lines.
 struct SampleReadings {
-    struct Reading {
-        float second;  // after the track's start, as the reading was placed
-        float value;
+    // Readings from `begin` on, up to the next run's begin, belong to `sample`.
+    struct SampleRun {
         std::int32_t sample;
+        std::uint32_t begin;
+    };
+    // The log's lines of the readings, as runs of consecutive lines: from `reading` on, each
+    // reading stands on the line after the one before, up to the next anchor. A log's rows follow
+    // each other but for those it skipped, so a day's lines take a few hundred anchors.
+    struct LineAnchor {
+        std::uint32_t reading;
+        std::int32_t line;
     };
     bool keep = false;
     bool keep_lines = false;
-    std::vector<Reading> list;
-    std::vector<std::int32_t> line;  // with keep_lines, the log's line of each entry of list
+    GrowingColumn<float> second;  // after the track's start, as the reading was placed
+    GrowingColumn<float> value;
+    GrowingColumn<SampleRun> runs;
+    GrowingColumn<LineAnchor> line_anchors;  // with keep_lines
+
+    // One more reading of `sample`; its line only when the lines are kept.
+    void add(float at, float v, std::int32_t sample, std::int32_t log_line = 0) {
+        if (runs.empty() || last_sample_ != sample) {
+            runs.push_back({sample, static_cast<std::uint32_t>(value.size())});
+            last_sample_ = sample;
+        }
+        if (keep_lines && (line_anchors.empty() || log_line != last_line_ + 1))
+            line_anchors.push_back({static_cast<std::uint32_t>(value.size()), log_line});
+        last_line_ = log_line;
+        second.push_back(at);
+        value.push_back(v);
+    }
+    std::size_t size() const { return value.size(); }
+    // Whether the readings were kept with their lines.
+    bool lined() const { return !line_anchors.empty(); }
+    // The entry of line_anchors that holds reading r's line, of a lined reading.
+    std::size_t anchor_of(std::size_t r) const {
+        std::size_t low = 0, high = line_anchors.size();  // the anchor is in [low, high)
+        while (high - low > 1) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (line_anchors[middle].reading <= r)
+                low = middle;
+            else
+                high = middle;
+        }
+        return low;
+    }
+    std::int32_t line_of(std::size_t r) const {
+        const LineAnchor a = line_anchors[anchor_of(r)];
+        return a.line + static_cast<std::int32_t>(r - a.reading);
+    }
+    // The readings of run i: [begin, end).
+    std::uint32_t run_end(std::size_t i) const {
+        return i + 1 < runs.size() ? runs[i + 1].begin : static_cast<std::uint32_t>(size());
+    }
 
     // No reading kept, what to keep unchanged.
     void clear() {
-        list.clear();
-        line.clear();
+        second.clear();
+        value.clear();
+        runs.clear();
+        line_anchors.clear();
     }
+
+  private:
+    std::int32_t last_sample_ = 0;  // the sample of the last run
+    std::int32_t last_line_ = 0;    // the line of the last reading
 };
 
 struct SampleSeries {

@@ -4,6 +4,7 @@
 // line needs two).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,7 +57,11 @@ struct SurveyRoute {
 // Gathers the samples and, once the scale is known, writes the route to one file.
 class RouteWriter : public SampleWriter {
   public:
-    RouteWriter(const WriterRun& run, Outputs::Id id) : run_(run), id_(id) {}
+    // Room for every sample set aside at once: a day's stretches, copied as they grew, touched
+    // twice the memory they hold.
+    RouteWriter(const WriterRun& run, Outputs::Id id) : run_(run), id_(id) {
+        samples_.reserve(static_cast<std::size_t>(std::max(run.measures.samples.sample_count, 0)));
+    }
     void sample(const ClassifiedSample& s) override { samples_.push_back(s); }
     void finish(const ColourScale& scale) override;
 

@@ -1,8 +1,16 @@
 // The table of readings. Positions go out to 1e-7 degrees as in the GeoJSON, values as the
-// shortest decimal that reads back to the same single-precision value.
+// shortest decimal that reads back to the same single-precision value. A day holds some ten
+// readings for each track point: what a row shares with the rows of its point (the times and
+// the position) and of its stretch (the smoothed value, class and sample) is written once, so a
+// row costs its own value and line.
 #include "tool/writers/readings_csv.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "text/csv.h"
 #include "text/write_number.h"
@@ -13,7 +21,8 @@ namespace tool {
 namespace {
 
 void append_value(std::string& out, float v) {
-    if (std::isfinite(v)) out += text::free_number(v);
+    char text[text::kFreeNumberChars];
+    if (std::isfinite(v)) out.append(text, text::put_free_number(text, v));
     out += ',';
 }
 
@@ -21,6 +30,114 @@ void append_degrees(std::string& out, double v) {
     if (std::isfinite(v)) text::append_fixed_stripped(out, v, 24, 7);
     out += ',';
 }
+
+void append_count(std::string& out, std::int64_t n) {
+    char text[text::kFreeNumberChars];
+    out.append(text, text::put_free_number(text, n));
+    out += ',';
+}
+
+// The texts of the readings' values, each written once: an instrument writes a few hundred
+// values a day over and over, and a look in this table is a fraction of writing one.
+class ValueTexts {
+  public:
+    // Writes the text of finite `v` at `out`; returns its end.
+    char* put(char* out, float v) {
+        const auto key = std::bit_cast<std::uint32_t>(v);
+        Entry& e = entries_[(key * 2654435769u) >> (32 - kBits)];
+        if (e.key != key) {
+            e.key = key;
+            e.size = static_cast<std::uint8_t>(text::put_free_number(e.text, v) - e.text);
+        }
+        return std::copy_n(e.text, e.size, out);
+    }
+
+  private:
+    static constexpr int kBits = 12;
+    struct Entry {
+        std::uint32_t key = 0x7fc00001;  // a not-a-number, whose text is never asked
+        std::uint8_t size = 0;
+        char text[text::kFreeNumberChars];
+    };
+    std::array<Entry, std::size_t{1} << kBits> entries_;
+};
+
+// The rows of one species' table, each from the texts of its point and its stretch, kept while
+// the readings stay on them.
+class ReadingRows {
+  public:
+    explicit ReadingRows(const ReadingsTable& table)
+        : table_(table),
+          species_(table.species_column ? text::csv_field(table.species) + "," : ""),
+          values_(std::make_unique<ValueTexts>()) {}
+
+    void append(std::string& out, const DrawnReading& d) {
+        if (d.point != point_) point_text(d.point);
+        if (d.stretch != stretch_) stretch_text(d.stretch);
+        out += point_text_;
+        // The rest of the row: its value, its stretch's figures and its line.
+        char row[text::kFreeNumberChars + kStretchChars + text::kFreeNumberChars + 2];
+        char* end = row;
+        const float v = table_.readings.value[d.reading];
+        if (std::isfinite(v)) end = values_->put(end, v);
+        *end++ = ',';
+        end = std::copy(stretch_text_.begin(), stretch_text_.end(), end);
+        if (table_.readings.lined()) end = text::put_free_number(end, line_of(d.reading));
+        *end++ = '\n';
+        out.append(row, end);
+    }
+
+  private:
+    // The log's line of reading r, from the anchor of the reading before when r follows it.
+    std::int64_t line_of(std::uint32_t r) {
+        const SampleReadings& readings = table_.readings;
+        if (!(r >= anchor_first_ && r < anchor_end_)) {
+            const std::size_t a = readings.anchor_of(r);
+            anchor_first_ = readings.line_anchors[a].reading;
+            anchor_line_ = readings.line_anchors[a].line;
+            anchor_end_ = a + 1 < readings.line_anchors.size()
+                              ? readings.line_anchors[a + 1].reading
+                              : static_cast<std::uint32_t>(readings.size());
+        }
+        return std::int64_t{anchor_line_} + (r - anchor_first_);
+    }
+
+    // A stretch's smoothed value, class and sample with their commas.
+    static constexpr std::size_t kStretchChars = 3 * (text::kFreeNumberChars + 1);
+
+    // The species, the times and the position of point k.
+    void point_text(std::int32_t k) {
+        point_ = k;
+        point_text_.assign(species_);
+        point_text_ += table_.clock.utc(k).value_or("");
+        point_text_ += ',';
+        point_text_ += table_.clock.with_offset(k);
+        point_text_ += ',';
+        append_degrees(point_text_, table_.points.xlon[k]);
+        append_degrees(point_text_, table_.points.ylat[k]);
+        append_value(point_text_, table_.points.zelev[k]);
+    }
+    // The smoothed value, class and sample of drawn stretch i.
+    void stretch_text(std::uint32_t i) {
+        stretch_ = i;
+        const ClassifiedSample& s = table_.drawn[i];
+        stretch_text_.clear();
+        append_value(stretch_text_, s.smoothed);
+        append_count(stretch_text_, s.colour_class);
+        append_count(stretch_text_, s.sample);
+    }
+
+    const ReadingsTable& table_;
+    const std::string species_;
+    std::unique_ptr<ValueTexts> values_;
+    std::int32_t point_ = -1;
+    std::string point_text_;
+    std::uint32_t stretch_ = UINT32_MAX;
+    std::string stretch_text_;
+    // The readings anchor_first_ .. anchor_end_ - 1 stand on consecutive lines from anchor_line_.
+    std::uint32_t anchor_first_ = 0, anchor_end_ = 0;
+    std::int32_t anchor_line_ = 0;
+};
 
 }  // namespace
 
@@ -35,30 +152,12 @@ std::vector<std::string> readings_titles(bool species_column) {
 
 void append_readings(std::string& out, const ReadingsTable& table,
                      const std::function<void()>& line_done) {
-    const std::string species = table.species_column ? text::csv_field(table.species) + "," : "";
-    const SampleReadings& readings = table.readings;
-    for (const DrawnReading& d : drawn_readings(readings, table.drawn)) {
-        const ClassifiedSample& s = table.drawn[d.stretch];
-        const std::int32_t k = d.point;
-        out += species;
-        out += table.clock.utc(k).value_or("");
-        out += ',';
-        out += table.clock.with_offset(k);
-        out += ',';
-        append_degrees(out, table.points.xlon[k]);
-        append_degrees(out, table.points.ylat[k]);
-        append_value(out, table.points.zelev[k]);
-        append_value(out, readings.list[d.reading].value);
-        append_value(out, s.smoothed);
-        out += text::free_number(std::int64_t{s.colour_class});
-        out += ',';
-        out += text::free_number(std::int64_t{s.sample});
-        out += ',';
-        if (d.reading < readings.line.size())
-            out += text::free_number(std::int64_t{readings.line[d.reading]});
-        out += '\n';
+    ReadingRows rows(table);
+    const DrawnOrder order(table.readings, table.drawn);
+    order.visit(0, order.pieces(), [&](const DrawnReading& d) {
+        rows.append(out, d);
         if (line_done) line_done();
-    }
+    });
 }
 
 void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {

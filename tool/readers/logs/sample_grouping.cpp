@@ -16,10 +16,7 @@ SampleGrouping::SampleGrouping(SampleSeries& samples, std::int32_t navg)
 
 void SampleGrouping::add(float value, std::int32_t line) {
     SampleReadings& kept = samples_.readings;
-    if (kept.keep) {
-        kept.list.push_back({placed_, value, samples_.sample_count});
-        if (kept.keep_lines) kept.line.push_back(line);
-    }
+    if (kept.keep) kept.add(placed_, value, samples_.sample_count, line);
     samples_.conc[samples_.sample_count] += value;
     if (++group_ == navg_) {
         samples_.conc[samples_.sample_count] /= static_cast<float>(navg_);
