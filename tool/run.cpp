@@ -152,8 +152,11 @@ void run(const std::vector<std::string>& command_line, Console& console, Outputs
     }
     std::vector<std::pair<std::string, std::string>> written;
     std::string nothing;
+    // The species' samples mostly fall on the same points of the same track: one grid serves.
+    SmoothingCache kept_grid;
     for (std::size_t k = 0; k < survey.species.size(); ++k) {
-        const SpeciesMapped mapped = map_species(survey, k, request, console, outputs, phases);
+        const SpeciesMapped mapped =
+            map_species(survey, k, request, console, outputs, phases, kept_grid);
         const SpeciesOutputs& species = survey.species[k];
         if (!survey.several) {
             written = species.declared.put_in_place(outputs);

@@ -23,9 +23,11 @@ namespace tool {
 struct Phases {
     // Fills sample_of_point of every point read.
     std::function<void(const SampleSeries&, TrackPoints&)> assign = assign_points;
-    // The maximum and class passes, on the threads the run may use.
+    // The maximum and class passes, on the threads the run may use; the run's species pass the
+    // same cache, so that those whose samples fall alike share one grid.
     std::function<float(const TrackPoints&, const SampleSeries&, double, const ScaleChoice&, int,
-                        Console&, const std::function<void(const ClassifiedSample&)>&)>
+                        Console&, const std::function<void(const ClassifiedSample&)>&,
+                        SmoothingCache*)>
         smooth = smooth_and_classify;
     // How the legacy log's rows are read: the general split alone is the reference the plain
     // rows' own way must match, and the legacy day's speed before that way was added.

@@ -53,7 +53,8 @@ std::string nothing_drawn(const SampleSeries& samples, const TrackPoints& points
 }
 
 SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& request,
-                          Console& console, Outputs& outputs, const Phases& phases) {
+                          Console& console, Outputs& outputs, const Phases& phases,
+                          SmoothingCache& kept) {
     Tables& tables = *survey.tables;
     TrackPoints& points = tables.points;
     LogReader& log = *survey.log;
@@ -97,16 +98,17 @@ SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& r
     }
     std::int64_t drawn = 0;
     const int threads = request.threads.value_or(default_threads());
-    const float maximum = phases.smooth(points, tables.samples, survey.radius, scale, threads,
-                                        console, [&](const ClassifiedSample& s) {
-                                            // Once a stretch is drawn, what the run wrote is
-                                            // worth keeping should it end early.
-                                            if (drawn++ == 0) outputs.keep_on_failure(true);
-                                            if (request.verbose)
-                                                account::sample(console, s, *survey.clock);
-                                            for (const auto& writer : writers)
-                                                writer->sample(s);
-                                        });
+    const float maximum = phases.smooth(
+        points, tables.samples, survey.radius, scale, threads, console,
+        [&](const ClassifiedSample& s) {
+            // Once a stretch is drawn, what the run wrote is
+            // worth keeping should it end early.
+            if (drawn++ == 0) outputs.keep_on_failure(true);
+            if (request.verbose) account::sample(console, s, *survey.clock);
+            for (const auto& writer : writers)
+                writer->sample(s);
+        },
+        &kept);
     SpeciesMapped mapped;
     mapped.drawn = drawn;
     if (drawn == 0) {

@@ -23,9 +23,11 @@ struct SpeciesMapped {
 };
 
 // Maps species k of the survey. A run of one species stops when it draws nothing; for one of
-// several the caller says so and goes on. `page` is the one web page of several species.
+// several the caller says so and goes on. `page` is the one web page of several species. The
+// species of one run smooth with the same `kept` grid cache.
 SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& request,
-                          Console& console, Outputs& outputs, const Phases& phases);
+                          Console& console, Outputs& outputs, const Phases& phases,
+                          SmoothingCache& kept);
 
 // Why a run drew no stretch of a species, for the line after the stop.
 std::string nothing_drawn(const SampleSeries& samples, const TrackPoints& points,

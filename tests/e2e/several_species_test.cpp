@@ -26,7 +26,9 @@ using testing_support::write_file;
 // The session export of the morning run's six points, one a second from 10:30:01, with PM1
 // readings `pm1`, PM2.5 readings of 5, 5, 5, 7, 7 and 9, PM10 readings `pm10` and RH readings
 // `rh` (each the same in every row; an empty text leaves the column blank).
-std::string session(const std::string& pm1, const std::string& pm10, const std::string& rh) {
+// As session(), with the PM1 reading of each row as given.
+std::string session_of(const std::vector<std::string>& pm1, const std::string& pm10,
+                       const std::string& rh) {
     const char* const pm25[] = {"5", "5", "5", "7", "7", "9"};
     std::vector<std::string> rows;
     int n = 0;
@@ -34,10 +36,15 @@ std::string session(const std::string& pm1, const std::string& pm10, const std::
         const auto c1 = line.find(','), c2 = line.find(',', c1 + 1);
         const std::string lat = line.substr(c1 + 1, c2 - c1 - 1), lon = line.substr(0, c1);
         rows.push_back("2015-06-24T10:30:0" + std::to_string(n + 1) + ".000," + lat + "," + lon +
-                       "," + pm1 + "," + pm25[n] + "," + pm10 + "," + rh);
+                       "," + pm1[static_cast<std::size_t>(n)] + "," + pm25[n] + "," + pm10 + "," +
+                       rh);
         ++n;
     }
     return session_export(rows);
+}
+
+std::string session(const std::string& pm1, const std::string& pm10, const std::string& rh) {
+    return session_of(std::vector<std::string>(6, pm1), pm10, rh);
 }
 
 // The map from the track's closing line on when samples 1 to 5 sit on points 1 to 5, each
@@ -162,6 +169,31 @@ TEST(SeveralSpecies, EachSpeciesFilesAreThoseOfARunOfItAlone) {
     const std::string pm10 = read_file(listed / "session_PM10.kml");
     EXPECT_EQ(count_of(pm10, "30.00000 30.00000</name>"), 5);
     EXPECT_NE(pm10.find("<name>PM10 27.0 µg/m³ and above</name>"), std::string::npos);
+}
+
+// The species of a run share the smoothing's grid only where their samples fall on the same
+// points. PM1's last cell is unreadable, so its last sample is the reading of 32 on point 5,
+// which has no window: point 5, PM2.5's fifth sample, has none of PM1's. Smoothed over 1200 m
+// (0.0108 degrees here, so each point holds its neighbours 0.01 degrees away), PM1's points 1
+// to 4 take (2 + 4) / 2 = 3, (2 + 4 + 8) / 3, (4 + 8 + 16) / 3 and (8 + 16) / 2 = 12, point 5
+// counting for none of them. Its map, mapped after PM2.5, must be the one a run of it alone draws.
+TEST(SeveralSpecies, ASpeciesWhoseSamplesFallElsewhereIsSmoothedAsAlone) {
+    const std::string log = session_of({"2", "4", "8", "16", "32", "x"}, "30", "55");
+    TempDir alone, listed;
+    ASSERT_EQ(run_in(alone, log, {"PM1", "--radius=1200"}).status, 0);
+    const ToolResult r = run_in(listed, log, {"PM2.5,PM1", "--radius=1200"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pm1 = read_file(listed / "session_PM1.kml");
+    EXPECT_EQ(pm1, read_file(alone / "session_PM1.kml"));
+    // Classes in tenths of the maximum 12: 3 below 3.6, 4.67 below 4.8, 9.33 below 9.6.
+    const std::vector<std::pair<std::string, std::string>> names = {{"2.00000 3.00000", "03"},
+                                                                    {"4.00000 4.66667", "04"},
+                                                                    {"8.00000 9.33333", "08"},
+                                                                    {"16.00000 12.00000", "10"}};
+    for (const auto& [name, colour_class] : names)
+        EXPECT_NE(pm1.find(name + "</name>\r\n<styleUrl>#color0" + colour_class), std::string::npos)
+            << name;
+    EXPECT_EQ(count_of(pm1, "<Placemark id=\"scan"), 4) << pm1;
 }
 
 // A list, even of one species, is read by the modern reader: the morning run's legacy log then

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,9 +260,14 @@ std::string two_digits(int v) {
     return (v < 10 ? "0" : "") + std::to_string(v);
 }
 
+// The species of the random surveys' logs, NO2 first.
+const char* const kSpecies[] = {"NO2", "PM25", "O3"};
+
 // A random survey: a wandering track with pauses and jumps, and a log whose readings go back
-// in time now and then, repeat seconds, and carry odd statuses and values.
-void write_random_survey(std::mt19937& gen, const testing_support::TempDir& dir) {
+// in time now and then, repeat seconds, and carry odd statuses and values. With more than one
+// species, each further column has unreadable cells of its own, so that its samples fall on
+// other points than NO2's now and then.
+void write_random_survey(std::mt19937& gen, const testing_support::TempDir& dir, int species = 1) {
     std::uniform_int_distribution<int> npoints(1, 250);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_real_distribution<double> step(-0.0007, 0.0007);
@@ -282,7 +289,10 @@ void write_random_survey(std::mt19937& gen, const testing_support::TempDir& dir)
     }
     testing_support::write_file(dir / "track.kml", track_file(points));
 
-    std::string log = "Date,Start Time,NO2,Instrument Errors\n";
+    std::string log = "Date,Start Time";
+    for (int c = 0; c < species; ++c)
+        log += std::string(",") + kSpecies[c];
+    log += ",Instrument Errors\n";
     std::uniform_int_distribution<int> rows(0, 60);
     std::uniform_int_distribution<int> advance(0, 8);
     std::uniform_int_distribution<int> back(1, 20);
@@ -297,6 +307,8 @@ void write_random_survey(std::mt19937& gen, const testing_support::TempDir& dir)
                two_digits(s % 60) + ",";
         const int q = percent(gen);
         log += q < 5 ? "N/A" : q < 8 ? "/" : q < 10 ? "NaN" : fixed(value(gen), 3);
+        for (int c = 1; c < species; ++c)
+            log += "," + (percent(gen) < 12 ? std::string("N/A") : fixed(value(gen), 3));
         log += percent(gen) < 10 ? ",Flow error\n" : ",Normal\n";
     }
     testing_support::write_file(dir / "log.csv", log);
@@ -342,6 +354,49 @@ TEST(WholeRun, FastPhasesEqualTheLiteralScansByteForByte) {
         if (fast.kept().find(" sample ") != std::string::npos) ++with_samples;
     }
     EXPECT_GE(with_samples, 6) << "the surveys should mostly draw something";
+}
+
+// Every file a run left in `dir` beside the survey, by name, removed for the next run.
+std::map<std::string, std::string> take_outputs(const testing_support::TempDir& dir) {
+    std::map<std::string, std::string> outputs;
+    for (const std::string& name : testing_support::files_in(dir.path())) {
+        if (name == "track.kml" || name == "log.csv") continue;
+        outputs[name] = testing_support::read_file(dir / name);
+        std::filesystem::remove(dir / name);
+    }
+    return outputs;
+}
+
+// The species of a list are smoothed one after another on a grid they share wherever their
+// samples fall alike: every species' map must still be the literal scans' to the byte, the
+// ones whose unreadable cells move their samples and the ones after them.
+TEST(WholeRun, FastPhasesEqualTheLiteralScansForAListOfSpecies) {
+    std::mt19937 gen(2727);
+    testing_support::TempDir dir;
+    int drawn = 0;
+    for (int trial = 0; trial < 9; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        write_random_survey(gen, dir, 3);
+        std::vector<std::string> run_args = {(dir / "track.kml").string(),
+                                             (dir / "log.csv").string(), "NO2,PM25,O3"};
+        if (trial % 3 == 2) run_args.push_back("2");
+        run_args.push_back("--threads=" + std::to_string(1 + trial % 3));
+        std::string errors;
+        tool::Console fast(nullptr);
+        const int fast_status = tool::run_to_end(run_args, fast, errors);
+        const auto fast_outputs = take_outputs(dir);
+        std::string literal_errors;
+        tool::Console literal(nullptr);
+        const int literal_status =
+            tool::run_to_end(run_args, literal, literal_errors, reference::literal_phases());
+        EXPECT_EQ(fast_status, literal_status);
+        EXPECT_EQ(errors, literal_errors);
+        EXPECT_EQ(fast.kept(), literal.kept());
+        EXPECT_EQ(fast_outputs, take_outputs(dir));
+        for (const char* species : kSpecies)
+            if (fast_outputs.contains(std::string("track_") + species + ".kml")) ++drawn;
+    }
+    EXPECT_GE(drawn, 9) << "the surveys should mostly draw something";
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ float literal_smooth_and_classify(const tool::TrackPoints& points,
                                   const tool::SampleSeries& samples, double radius,
                                   const tool::ScaleChoice& scale, int /*threads: one*/,
                                   tool::Console& console,
-                                  const std::function<void(const tool::ClassifiedSample&)>& write) {
+                                  const std::function<void(const tool::ClassifiedSample&)>& write,
+                                  tool::SmoothingCache* /*none: every species scans alone*/) {
     // A radius of nothing is no smoothing: a sample's value is its own reading.
     const auto value = [&](std::int32_t i, std::int32_t first, std::int32_t last) {
         return radius == 0 ? samples.conc[i]

@@ -26,7 +26,8 @@ float literal_smooth_and_classify(const tool::TrackPoints& points,
                                   const tool::SampleSeries& samples, double radius,
                                   const tool::ScaleChoice& scale, int threads,
                                   tool::Console& console,
-                                  const std::function<void(const tool::ClassifiedSample&)>& write);
+                                  const std::function<void(const tool::ClassifiedSample&)>& write,
+                                  tool::SmoothingCache* kept = nullptr);
 
 // Both literal phases, for tool::run.
 tool::Phases literal_phases();

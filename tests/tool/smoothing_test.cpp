@@ -243,6 +243,55 @@ INSTANTIATE_TEST_SUITE_P(Forms, SmootherLanes,
                              return testing::PrintToString(info.param);
                          });
 
+// ---- One grid for the species of a run --------------------------------------------------------
+
+// Points half a degree apart along the equator, then one alone at 3; radius 1, so point 1 holds
+// points 1 to 3 (point 3 exactly on its edge). The first species reads 10, 20 and 40 on samples 1
+// (points 1, 2) and 2 (points 3, 4), point 5 having no sample: point 1 smooths to
+// (10 + 10 + 20) / 3.
+std::unique_ptr<tool::Tables> first_species() {
+    return survey({{0, 0, 1}, {0.5, 0, 1}, {1.0, 0, 2}, {1.5, 0, 2}, {3, 0, 0}}, {10, 20, 40});
+}
+
+// The next species smooths on the first one's grid only when its samples fall on the same
+// points of the same track at the same radius; wherever they differ the grid is built again, and
+// every value is the scan's either way. A grid wrongly kept would count a point that no longer
+// has a sample, or miss one that gained one.
+TEST(SmoothingCache, AGridServesTheNextSpeciesOnlyWhereItsSamplesFallAlike) {
+    struct Case {
+        const char* why;
+        std::function<void(tool::Tables&)> next;  // the next species, from the first
+        double r;
+        bool kept;
+        float point1;  // the next species' value at point 1, by hand
+    };
+    const std::vector<Case> cases = {
+        {"other readings on the same samples", [](tool::Tables& t) { t.samples.conc[1] = 4; }, 1.0,
+         true, (4.0f + 4.0f + 20.0f) / 3.0f},
+        {"point 3 has no sample (its reading unreadable for this species)",
+         [](tool::Tables& t) { t.points.sample_of_point[3] = 0; }, 1.0, false, 10.0f},
+        {"point 5 gained a sample", [](tool::Tables& t) { t.points.sample_of_point[5] = 3; }, 1.0,
+         false, 40.0f / 3.0f},
+        {"point 3 moved beyond the edge", [](tool::Tables& t) { t.points.xlon[3] = 1.0625; }, 1.0,
+         false, 10.0f},
+        {"a narrower radius", [](tool::Tables&) {}, 0.5, false, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tool::SmoothingCache kept;
+        const auto first = first_species();
+        tool::Smoother one(first->points, first->samples, 1.0, tool::Lanes::widest, &kept);
+        EXPECT_EQ(bits(one.point_value(1)), bits(40.0f / 3.0f));
+        auto next = first_species();
+        c.next(*next);
+        tool::Smoother two(next->points, next->samples, c.r, tool::Lanes::widest, &kept);
+        EXPECT_EQ(kept.grids_built(), c.kept ? 1 : 2);
+        EXPECT_EQ(bits(two.point_value(1)), bits(c.point1)) << two.point_value(1);
+        for (std::int32_t k = 1; k <= next->points.point_count; ++k)
+            EXPECT_EQ(bits(two.point_value(k)), bits(scan(*next, k, c.r))) << "point " << k;
+    }
+}
+
 // ---- Maximum and class passes ------------------------------------------------------------------
 
 struct Classified {

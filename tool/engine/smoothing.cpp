@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tool/engine/smoothing_grid.h"
@@ -46,65 +47,56 @@ Lanes lanes_to_run(Lanes asked) {
 }
 }  // namespace
 
-Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r, Lanes lanes)
-    : points_(points),
-      samples_(samples),
-      r_(r),
-      cv_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
-      value_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
-      known_(static_cast<std::size_t>(points.point_count) + 1, 0),
-      lanes_(lanes_to_run(lanes)),
-      lanes_per_group_(lanes_ == Lanes::avx2 ? 16 : 8) {
+SmoothingGrid::SmoothingGrid(const TrackPoints& points, double radius) : r(radius) {
     const std::int32_t point_count = points.point_count;
     if (!std::isfinite(r) || r < 0) {
-        literal_ = true;  // nothing is ever within a negative radius; NaN or infinity: scan
+        literal = true;  // nothing is ever within a negative radius; NaN or infinity: scan
         return;
     }
     std::vector<std::int32_t> sampled;
     sampled.reserve(static_cast<std::size_t>(point_count));
     for (std::int32_t j = 1; j <= point_count; ++j) {
         if (points.sample_of_point[j] <= 0) continue;
-        cv_[j] = samples.conc[points.sample_of_point[j]];
         // A point off the map never lies within a finite radius of any point.
         if (!std::isfinite(points.xlon[j]) || !std::isfinite(points.ylat[j])) continue;
         if (sampled.empty()) {
-            xmin_ = xmax_ = points.xlon[j];
-            ymin_ = ymax_ = points.ylat[j];
+            xmin = xmax = points.xlon[j];
+            ymin = ymax = points.ylat[j];
         }
-        xmin_ = std::min(xmin_, points.xlon[j]);
-        xmax_ = std::max(xmax_, points.xlon[j]);
-        ymin_ = std::min(ymin_, points.ylat[j]);
-        ymax_ = std::max(ymax_, points.ylat[j]);
+        xmin = std::min(xmin, points.xlon[j]);
+        xmax = std::max(xmax, points.xlon[j]);
+        ymin = std::min(ymin, points.ylat[j]);
+        ymax = std::max(ymax, points.ylat[j]);
         sampled.push_back(j);
     }
-    empty_ = sampled.empty();
-    if (empty_) return;
+    empty = sampled.empty();
+    if (empty) return;
 
     // A cell 1 % wider than the radius: a qualifying point is then less than one cell away
     // even after the rounding of the cell arithmetic, so it lies in one of the 3 x 3 cells.
-    const double span = std::max(xmax_ - xmin_, ymax_ - ymin_);
-    cell_ = std::max({r * 1.01, span / kMaxCells, 1e-300});
-    if (!std::isfinite(span) || !std::isfinite(cell_)) {
-        literal_ = true;
+    const double span = std::max(xmax - xmin, ymax - ymin);
+    cell = std::max({r * 1.01, span / kMaxCells, 1e-300});
+    if (!std::isfinite(span) || !std::isfinite(cell)) {
+        literal = true;
         return;
     }
     std::vector<std::pair<std::uint64_t, std::int32_t>> keyed;
     keyed.reserve(sampled.size());
     for (std::int32_t j : sampled) {
-        const auto cx = static_cast<std::int64_t>(std::floor((points.xlon[j] - xmin_) / cell_));
-        const auto cy = static_cast<std::int64_t>(std::floor((points.ylat[j] - ymin_) / cell_));
+        const auto cx = static_cast<std::int64_t>(std::floor((points.xlon[j] - xmin) / cell));
+        const auto cy = static_cast<std::int64_t>(std::floor((points.ylat[j] - ymin) / cell));
         keyed.emplace_back(cell_key(cx, cy), j);
     }
     std::sort(keyed.begin(), keyed.end());
     for (std::size_t a = 0; a < keyed.size();) {
-        Cell cell{keyed[a].first, static_cast<std::uint32_t>(runs_.size()), 0, 0, 0, 0, 0};
+        Cell one{keyed[a].first, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0, 0};
         std::size_t b = a;
-        while (b < keyed.size() && keyed[b].first == cell.key) {
+        while (b < keyed.size() && keyed[b].first == one.key) {
             std::size_t e = b;
             // Short runs: a run's bounding box then mostly lies wholly inside or outside
             // the boxes of the points being smoothed, and its points need no test.
             while (e + 1 < keyed.size() && e + 1 - b < kRunLength &&
-                   keyed[e + 1].first == cell.key && keyed[e + 1].second == keyed[e].second + 1)
+                   keyed[e + 1].first == one.key && keyed[e + 1].second == keyed[e].second + 1)
                 ++e;
             Run run{keyed[b].second, keyed[e].second, 0, 0, 0, 0};
             run.x0 = run.x1 = points.xlon[run.first];
@@ -115,37 +107,138 @@ Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, doubl
                 run.y0 = std::min(run.y0, points.ylat[j]);
                 run.y1 = std::max(run.y1, points.ylat[j]);
             }
-            runs_.push_back(run);
+            runs.push_back(run);
             b = e + 1;
         }
-        cell.runs_end = static_cast<std::uint32_t>(runs_.size());
-        cell.x0 = runs_[cell.runs_begin].x0;
-        cell.x1 = runs_[cell.runs_begin].x1;
-        cell.y0 = runs_[cell.runs_begin].y0;
-        cell.y1 = runs_[cell.runs_begin].y1;
-        for (std::uint32_t run = cell.runs_begin + 1; run < cell.runs_end; ++run) {
-            cell.x0 = std::min(cell.x0, runs_[run].x0);
-            cell.x1 = std::max(cell.x1, runs_[run].x1);
-            cell.y0 = std::min(cell.y0, runs_[run].y0);
-            cell.y1 = std::max(cell.y1, runs_[run].y1);
+        one.runs_end = static_cast<std::uint32_t>(runs.size());
+        one.x0 = runs[one.runs_begin].x0;
+        one.x1 = runs[one.runs_begin].x1;
+        one.y0 = runs[one.runs_begin].y0;
+        one.y1 = runs[one.runs_begin].y1;
+        for (std::uint32_t run = one.runs_begin + 1; run < one.runs_end; ++run) {
+            one.x0 = std::min(one.x0, runs[run].x0);
+            one.x1 = std::max(one.x1, runs[run].x1);
+            one.y0 = std::min(one.y0, runs[run].y0);
+            one.y1 = std::max(one.y1, runs[run].y1);
         }
-        cells_.push_back(cell);
+        cells.push_back(one);
         a = b;
     }
 }
 
-const Smoother::Cell* Smoother::find_cell(std::int64_t cx, std::int64_t cy) const {
+const SmoothingGrid::Cell* SmoothingGrid::find_cell(std::int64_t cx, std::int64_t cy) const {
     if (cx < 0 || cy < 0) return nullptr;
     const std::uint64_t key = cell_key(cx, cy);
-    const auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+    const auto it = std::lower_bound(cells.begin(), cells.end(), key,
                                      [](const Cell& c, std::uint64_t k) { return c.key < k; });
-    return (it != cells_.end() && it->key == key) ? &*it : nullptr;
+    return (it != cells.end() && it->key == key) ? &*it : nullptr;
+}
+
+SmoothingGrid::Route SmoothingGrid::route_of(double xk, double yk, double& u, double& v) const {
+    if (literal || !std::isfinite(xk) || !std::isfinite(yk)) return Route::scan;
+    if (empty) return Route::zero;
+    // A box that holds the extremes of the sampled points holds all of them: the rounded
+    // difference grows with the distance, so no point in between can fail the test.
+    if (r >= std::abs(xk - xmin) && r >= std::abs(xk - xmax) && r >= std::abs(yk - ymin) &&
+        r >= std::abs(yk - ymax))
+        return Route::whole;
+    u = (xk - xmin) / cell;
+    v = (yk - ymin) / cell;
+    // A point so far from the corner that its distance overflows may still lie within r of
+    // the far side of the sampled points (the track's span itself being finite): only the scan
+    // can tell.
+    if (!std::isfinite(u) || !std::isfinite(v)) return Route::scan;
+    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return Route::zero;
+    return Route::grid;
+}
+
+void SmoothingGrid::queue_points(const TrackPoints& points) {
+    if (queued) return;
+    // Points are smoothed cell by cell, so that the runs around a cell are gathered once, and
+    // within a cell by eighths of it in each axis, so that a group of lanes holds points whose
+    // boxes nearly coincide, whenever in the day they were there: most runs then lie wholly
+    // inside or outside every lane's box. A track that passes the same place again and again
+    // gives groups of its passes.
+    struct Entry {
+        std::uint64_t cell;
+        int eighth;
+        std::int32_t k;
+        std::int64_t cx, cy;
+    };
+    // Nearly every point of a day goes through the grid: one block, not a day's worth of
+    // regrowing and copying.
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(points.point_count));
+    for (std::int32_t k = 1; k <= points.point_count; ++k) {
+        double u = 0, v = 0;
+        if (route_of(points.xlon[k], points.ylat[k], u, v) != Route::grid) continue;
+        const auto cx = static_cast<std::int64_t>(std::floor(u));
+        const auto cy = static_cast<std::int64_t>(std::floor(v));
+        // Eight times u is exact, so its floor lies in the same cell: 0 to 7 eighths in.
+        const auto ex = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * u)) - 8 * cx);
+        const auto ey = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * v)) - 8 * cy);
+        entries.push_back({cell_key(cx + 2, cy + 2), 8 * ex + ey, k, cx, cy});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.cell != b.cell       ? a.cell < b.cell
+               : a.eighth != b.eighth ? a.eighth < b.eighth
+                                      : a.k < b.k;
+    });
+    segment_of.assign(static_cast<std::size_t>(points.point_count) + 1, -1);
+    queue.reserve(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        if (e == 0 || entries[e].cell != entries[e - 1].cell)
+            segments.push_back({static_cast<std::uint32_t>(e), 0, entries[e].cx, entries[e].cy});
+        segments.back().end = static_cast<std::uint32_t>(e + 1);
+        queue.push_back(entries[e].k);
+        segment_of[entries[e].k] = static_cast<std::int32_t>(segments.size() - 1);
+    }
+    queued = true;
+}
+
+SmoothingCache::SmoothingCache() = default;
+SmoothingCache::~SmoothingCache() = default;
+
+std::shared_ptr<SmoothingGrid> SmoothingCache::grid_for(const TrackPoints& points, double r) {
+    const auto entries = static_cast<std::size_t>(points.point_count) + 1;
+    // Positions and radius compared as bits: the grid's cells and boxes were formed from
+    // exactly these numbers.
+    bool same = grid_ && std::memcmp(&r_, &r, sizeof r) == 0 && xlon_.size() == entries &&
+                std::memcmp(xlon_.data(), points.xlon.data(), entries * sizeof(double)) == 0 &&
+                std::memcmp(ylat_.data(), points.ylat.data(), entries * sizeof(double)) == 0;
+    for (std::int32_t j = 1; same && j <= points.point_count; ++j)
+        same = sampled_[static_cast<std::size_t>(j)] == (points.sample_of_point[j] > 0 ? 1 : 0);
+    if (same) return grid_;
+    grid_ = std::make_shared<SmoothingGrid>(points, r);
+    ++built_;
+    r_ = r;
+    xlon_.assign(points.xlon.data(), points.xlon.data() + entries);
+    ylat_.assign(points.ylat.data(), points.ylat.data() + entries);
+    sampled_.assign(entries, 0);
+    for (std::int32_t j = 1; j <= points.point_count; ++j)
+        sampled_[static_cast<std::size_t>(j)] = points.sample_of_point[j] > 0 ? 1 : 0;
+    return grid_;
+}
+
+Smoother::Smoother(const TrackPoints& points, const SampleSeries& samples, double r, Lanes lanes,
+                   SmoothingCache* kept)
+    : points_(points),
+      samples_(samples),
+      r_(r),
+      grid_(kept ? kept->grid_for(points, r) : std::make_shared<SmoothingGrid>(points, r)),
+      cv_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
+      value_(static_cast<std::size_t>(points.point_count) + 1, 0.0f),
+      known_(static_cast<std::size_t>(points.point_count) + 1, 0),
+      lanes_(lanes_to_run(lanes)),
+      lanes_per_group_(lanes_ == Lanes::avx2 ? 16 : 8) {
+    for (std::int32_t j = 1; j <= points.point_count; ++j)
+        if (points.sample_of_point[j] > 0) cv_[j] = samples.conc[points.sample_of_point[j]];
 }
 
 float Smoother::whole_set_value() {
     if (!whole_known_) {
         std::vector<const Run*> all;
-        for (const Run& run : runs_)
+        for (const Run& run : grid_->runs)
             all.push_back(&run);
         std::sort(all.begin(), all.end(),
                   [](const Run* a, const Run* b) { return a->first < b->first; });
@@ -160,27 +253,6 @@ float Smoother::whole_set_value() {
         whole_known_ = true;
     }
     return whole_value_;
-}
-
-Smoother::Route Smoother::route_of(std::int32_t k, double& u, double& v) const {
-    const double xk = points_.xlon[k];
-    const double yk = points_.ylat[k];
-    const double r = r_;
-    if (literal_ || !std::isfinite(xk) || !std::isfinite(yk)) return Route::scan;
-    if (empty_) return Route::zero;
-    // A box that holds the extremes of the sampled points holds all of them: the rounded
-    // difference grows with the distance, so no point in between can fail the test.
-    if (r >= std::abs(xk - xmin_) && r >= std::abs(xk - xmax_) && r >= std::abs(yk - ymin_) &&
-        r >= std::abs(yk - ymax_))
-        return Route::whole;
-    u = (xk - xmin_) / cell_;
-    v = (yk - ymin_) / cell_;
-    // A point so far from the corner that its distance overflows may still lie within r of
-    // the far side of the sampled points (the track's span itself being finite): only the scan
-    // can tell.
-    if (!std::isfinite(u) || !std::isfinite(v)) return Route::scan;
-    if (!(u > -2 && u < kMaxCells + 2 && v > -2 && v < kMaxCells + 2)) return Route::zero;
-    return Route::grid;
 }
 
 void Smoother::compute_from(std::int32_t k0) {
@@ -198,71 +270,28 @@ void Smoother::compute_from(std::int32_t k0) {
                                 points_.sample_of_point.data());
             break;
         case Route::grid:
-            if (!queued_) queue_points();
-            smooth_cell(segment_of_[k0], own_);
+            queue_points();
+            smooth_cell(grid_->segment_of[k0], own_);
             return;
     }
     value_[k0] = value;
     known_[k0] = 1;
 }
 
-void Smoother::queue_points() {
-    // Points are smoothed cell by cell, so that the runs around a cell are gathered once, and
-    // within a cell by eighths of it in each axis, so that a group of lanes holds points whose
-    // boxes nearly coincide, whenever in the day they were there: most runs then lie wholly
-    // inside or outside every lane's box. A track that passes the same place again and again
-    // gives groups of its passes.
-    struct Entry {
-        std::uint64_t cell;
-        int eighth;
-        std::int32_t k;
-        std::int64_t cx, cy;
-    };
-    // Nearly every point of a day goes through the grid: one block, not a day's worth of
-    // regrowing and copying.
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(points_.point_count));
-    for (std::int32_t k = 1; k <= points_.point_count; ++k) {
-        double u = 0, v = 0;
-        if (route_of(k, u, v) != Route::grid) continue;
-        const auto cx = static_cast<std::int64_t>(std::floor(u));
-        const auto cy = static_cast<std::int64_t>(std::floor(v));
-        // Eight times u is exact, so its floor lies in the same cell: 0 to 7 eighths in.
-        const auto ex = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * u)) - 8 * cx);
-        const auto ey = static_cast<int>(static_cast<std::int64_t>(std::floor(8 * v)) - 8 * cy);
-        entries.push_back({cell_key(cx + 2, cy + 2), 8 * ex + ey, k, cx, cy});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.cell != b.cell       ? a.cell < b.cell
-               : a.eighth != b.eighth ? a.eighth < b.eighth
-                                      : a.k < b.k;
-    });
-    segment_of_.assign(static_cast<std::size_t>(points_.point_count) + 1, -1);
-    queue_.reserve(entries.size());
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        if (e == 0 || entries[e].cell != entries[e - 1].cell)
-            segments_.push_back({static_cast<std::uint32_t>(e), 0, entries[e].cx, entries[e].cy});
-        segments_.back().end = static_cast<std::uint32_t>(e + 1);
-        queue_.push_back(entries[e].k);
-        segment_of_[entries[e].k] = static_cast<std::int32_t>(segments_.size() - 1);
-    }
-    queued_ = true;
-}
-
 void Smoother::smooth_cell(std::int32_t segment, Workspace& space) {
-    const Segment& cell = segments_[static_cast<std::size_t>(segment)];
+    const Segment& cell = grid_->segments[static_cast<std::size_t>(segment)];
     smooth_cell(segment, cell.begin, cell.end, space);
 }
 
 void Smoother::smooth_cell(std::int32_t segment, std::uint32_t begin, std::uint32_t end,
                            Workspace& space) {
-    const Segment& cell = segments_[static_cast<std::size_t>(segment)];
+    const Segment& cell = grid_->segments[static_cast<std::size_t>(segment)];
     // A group's lanes sum side by side in vector registers, each its own chain in point order;
     // lanes within a quarter of a cell of each other share most of their boxes.
-    const double reach = cell_ / 4;
+    const double reach = grid_->cell / 4;
     Group group;
     for (std::uint32_t q = begin; q < end; ++q) {
-        const std::int32_t k = queue_[q];
+        const std::int32_t k = grid_->queue[q];
         if (known_[k]) continue;
         float value = 0;
         if (shared_value(k, cell.cx, cell.cy, value, space)) {
@@ -314,12 +343,12 @@ void Smoother::gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0,
         for (std::int64_t j = cy0; j <= cy1; ++j)
             if (const Cell* cell = find_cell(i, j))
                 for (std::uint32_t run = cell->runs_begin; run < cell->runs_end; ++run)
-                    space.order.push_back((static_cast<std::uint64_t>(runs_[run].first) << 32) |
-                                          run);
+                    space.order.push_back(
+                        (static_cast<std::uint64_t>(grid_->runs[run].first) << 32) | run);
     std::sort(space.order.begin(), space.order.end());
     space.runs.clear();
     for (std::uint64_t key : space.order)
-        space.runs.push_back(&runs_[key & 0xffffffffu]);
+        space.runs.push_back(&grid_->runs[key & 0xffffffffu]);
     space.cells[0] = cx0;
     space.cells[1] = cx1;
     space.cells[2] = cy0;
@@ -440,9 +469,9 @@ void Smoother::smooth_windows(const std::vector<std::pair<std::int32_t, std::int
                 scanned.push_back(k);
                 break;
             case Route::grid:
-                if (!queued_) queue_points();
-                wanted.resize(segments_.size(), 0);
-                wanted[static_cast<std::size_t>(segment_of_[k])] = 1;
+                queue_points();
+                wanted.resize(grid_->segments.size(), 0);
+                wanted[static_cast<std::size_t>(grid_->segment_of[k])] = 1;
                 break;
         }
     }
@@ -462,18 +491,18 @@ void Smoother::smooth_windows(const std::vector<std::pair<std::int32_t, std::int
         pieces.push_back({static_cast<double>(point_count), -1, k, 0, 0});
     std::size_t grid_points = 0;
     for (std::size_t s = 0; s < wanted.size(); ++s)
-        if (wanted[s]) grid_points += segments_[s].end - segments_[s].begin;
+        if (wanted[s]) grid_points += grid_->segments[s].end - grid_->segments[s].begin;
     const std::size_t part = std::max<std::size_t>(
         512, grid_points / (8 * static_cast<std::size_t>(std::max(threads, 1))));
     for (std::size_t s = 0; s < wanted.size(); ++s) {
         if (!wanted[s]) continue;
-        const Segment& cell = segments_[s];
+        const Segment& cell = grid_->segments[s];
         std::int64_t around = 0;
         for (std::int64_t i = cell.cx - 1; i <= cell.cx + 1; ++i)
             for (std::int64_t j = cell.cy - 1; j <= cell.cy + 1; ++j)
                 if (const Cell* c = find_cell(i, j))
                     for (std::uint32_t run = c->runs_begin; run < c->runs_end; ++run)
-                        around += runs_[run].last - runs_[run].first + 1;
+                        around += grid_->runs[run].last - grid_->runs[run].first + 1;
         for (std::uint32_t begin = cell.begin; begin < cell.end;) {
             const auto end =
                 static_cast<std::uint32_t>(std::min<std::size_t>(cell.end, begin + part));
@@ -514,12 +543,13 @@ std::int32_t point_number(float offset) {
 
 float smooth_and_classify(const TrackPoints& points, const SampleSeries& samples, double radius,
                           const ScaleChoice& scale, int threads, Console& console,
-                          const std::function<void(const ClassifiedSample&)>& write) {
+                          const std::function<void(const ClassifiedSample&)>& write,
+                          SmoothingCache* kept) {
     // A radius of nothing: each stretch keeps its own reading. Averaging a sample's points would
     // not do, since n equal single-precision values summed and divided by n need not give the
     // value back.
     const bool smoothing = radius != 0;
-    Smoother smoother(points, samples, radius);
+    Smoother smoother(points, samples, radius, Lanes::widest, kept);
     const std::int32_t point_count = points.point_count;
     struct Drawn {
         std::int32_t sample, first, last;

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "tool/engine/smoothing.h"
 #include "tool/survey/survey.h"
 
 namespace tool {
@@ -22,6 +24,48 @@ enum class Lanes { scalar, sse2, avx2, widest };
 // Whether this build and this processor can run `lanes`.
 bool lanes_supported(Lanes lanes);
 
+// The sampled points of a track binned in cells a little larger than the radius, in runs of
+// consecutive points, and the points smoothed on it queued cell by cell. It depends only on the
+// points' positions, the radius and which points have a sample, never on the readings: every
+// species whose samples fall on the same points smooths on one grid.
+class SmoothingGrid {
+  public:
+    SmoothingGrid(const TrackPoints& points, double r);
+
+    struct Run {
+        std::int32_t first, last;  // consecutive sampled points in one cell
+        double x0, x1, y0, y1;     // their bounding box
+    };
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t runs_begin, runs_end;
+        double x0, x1, y0, y1;  // the bounding box of its points
+    };
+    struct Segment {
+        std::uint32_t begin, end;  // in queue
+        std::int64_t cx, cy;
+    };
+    enum class Route { zero, whole, scan, grid };
+
+    // How a point at (xk, yk) is smoothed; for the grid, its position in cells.
+    Route route_of(double xk, double yk, double& u, double& v) const;
+    const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
+    // The points of `points` (those the grid was built from) smoothed on the grid, cell by
+    // cell, and within a cell by eighths of it; once.
+    void queue_points(const TrackPoints& points);
+
+    double r = 0;
+    bool literal = false;  // the grid cannot help: scan every point
+    bool empty = true;     // no sampled point with finite coordinates
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0, cell = 1;
+    std::vector<Cell> cells;
+    std::vector<Run> runs;
+    bool queued = false;
+    std::vector<std::int32_t> queue;       // points smoothed on the grid, cell by cell
+    std::vector<Segment> segments;         // one for each cell, in queue
+    std::vector<std::int32_t> segment_of;  // of each point; -1 off the grid
+};
+
 // The values of smooth_conc found through a grid of cells a little larger than r, so that
 // rounding in the cell of a point can never drop one that the box test accepts; the qualifying
 // points are still summed in increasing order, so every value equals the scan's to the last
@@ -30,8 +74,10 @@ class Smoother {
   public:
     // A form of lanes the processor lacks gives way to the widest narrower one it has, so that
     // every form can be asked for on any machine; lanes() tells which one runs.
+    // With a `kept` grid cache, the grid of an earlier species is used when it was built from
+    // exactly these positions, radius and sampled points.
     Smoother(const TrackPoints& points, const SampleSeries& samples, double r,
-             Lanes lanes = Lanes::widest);
+             Lanes lanes = Lanes::widest, SmoothingCache* kept = nullptr);
 
     Lanes lanes() const { return lanes_; }
 
@@ -47,15 +93,10 @@ class Smoother {
                         int threads);
 
   private:
-    struct Run {
-        std::int32_t first, last;  // consecutive sampled points in one cell
-        double x0, x1, y0, y1;     // their bounding box
-    };
-    struct Cell {
-        std::uint64_t key;
-        std::uint32_t runs_begin, runs_end;
-        double x0, x1, y0, y1;  // the bounding box of its points
-    };
+    using Run = SmoothingGrid::Run;
+    using Cell = SmoothingGrid::Cell;
+    using Segment = SmoothingGrid::Segment;
+    using Route = SmoothingGrid::Route;
     // The 3 x 3 cells around one cell: the box of their points, and their mean once a point's
     // box has held them all. A point whose box holds the box of its 3 x 3 cells has exactly
     // their points in its sum, in point order, whatever else lies near: all such points of
@@ -77,7 +118,6 @@ class Smoother {
         std::unordered_map<std::uint64_t, Block> blocks;  // by the centre cell
     };
     static constexpr int kMaxLanes = 16;
-    enum class Route { zero, whole, scan, grid };
     struct Group {
         int lanes = 0;
         std::int32_t k[kMaxLanes];
@@ -103,11 +143,14 @@ class Smoother {
     // Whether a run lies wholly in every lane's box, wholly outside every one, or neither.
     Coverage classify(const Run& run, const Group& group) const;
     // How point k is smoothed; for the grid, its position in cells.
-    Route route_of(std::int32_t k, double& u, double& v) const;
+    Route route_of(std::int32_t k, double& u, double& v) const {
+        return grid_->route_of(points_.xlon[k], points_.ylat[k], u, v);
+    }
     // Smooths point k0 and, if it is smoothed on the grid, every point of its cell.
     void compute_from(std::int32_t k0);
-    // The points smoothed on the grid, cell by cell, and within a cell by eighths of it.
-    void queue_points();
+    void queue_points() {
+        if (!grid_->queued) grid_->queue_points(points_);
+    }
     // Smooths every point of one cell not known yet, in groups of points close together; or
     // only those at queue_[begin, end), a part of the cell.
     void smooth_cell(std::int32_t segment, Workspace& space);
@@ -141,17 +184,15 @@ class Smoother {
     // The runs of the cells cx0..cx1 by cy0..cy1 into space.runs, ordered by their first point.
     void gather_runs(std::int64_t cx0, std::int64_t cx1, std::int64_t cy0, std::int64_t cy1,
                      Workspace& space) const;
-    const Cell* find_cell(std::int64_t cx, std::int64_t cy) const;
+    const Cell* find_cell(std::int64_t cx, std::int64_t cy) const {
+        return grid_->find_cell(cx, cy);
+    }
 
     const TrackPoints& points_;
     const SampleSeries& samples_;
     double r_;
-    bool literal_ = false;  // the grid cannot help: scan every point
-    bool empty_ = true;     // no sampled point with finite coordinates
-    double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0, cell_ = 1;
-    std::vector<float> cv_;  // concentration of each sampled point's sample
-    std::vector<Cell> cells_;
-    std::vector<Run> runs_;
+    std::shared_ptr<SmoothingGrid> grid_;  // shared with other species' smoothers
+    std::vector<float> cv_;                // concentration of each sampled point's sample
     std::vector<float> value_;
     std::vector<std::uint8_t> known_;
     bool whole_known_ = false;
@@ -160,14 +201,6 @@ class Smoother {
     int lanes_per_group_ = 8;      // sixteen with AVX2
     Workspace own_;                // of the points smoothed as they are asked for
     std::unordered_map<std::uint64_t, float> long_ranges_;
-    struct Segment {
-        std::uint32_t begin, end;  // in queue_
-        std::int64_t cx, cy;
-    };
-    bool queued_ = false;
-    std::vector<std::int32_t> queue_;       // points smoothed on the grid, cell by cell
-    std::vector<Segment> segments_;         // one for each cell, in queue_
-    std::vector<std::int32_t> segment_of_;  // of each point; -1 off the grid
 };
 
 }  // namespace tool
