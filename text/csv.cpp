@@ -42,8 +42,11 @@ CsvReader::CsvReader(std::string_view text, char delimiter)
     ends_['\n'] = ends_['\r'] = true;
 }
 
-CsvReader::CsvReader(CsvSource source, char delimiter)
-    : delimiter_(delimiter), source_(std::move(source)), final_(false) {
+CsvReader::CsvReader(CsvSource source, char delimiter, bool from_file_start)
+    : delimiter_(delimiter),
+      source_(std::move(source)),
+      final_(false),
+      first_fill_(from_file_start) {
     ends_[static_cast<unsigned char>(delimiter)] = true;
     ends_['\n'] = ends_['\r'] = true;
 }

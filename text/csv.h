@@ -56,11 +56,14 @@ class CsvReader {
     CsvReader(std::string_view text, char delimiter);
     // Reads records as `source` hands out the file, holding only a record or a read's worth of
     // it at a time (more only for a record longer than that), so a log of any length is read
-    // in bounded memory.
-    CsvReader(CsvSource source, char delimiter);
+    // in bounded memory. A source that starts at a line start inside a file (a stretch of a log
+    // read beside the others) has no byte-order mark to skip, and counts its lines from 1.
+    CsvReader(CsvSource source, char delimiter, bool from_file_start = true);
     // The next record that is not a blank line; false at the end of the text.
     bool next(CsvRow& row);
     bool next(CsvRecord& record);
+    // The line the next record would begin on; once next() is false, one past the line ends read.
+    std::int64_t line() const { return line_; }
 
   private:
     enum class Parse { record, blank, more, end };

@@ -12,6 +12,7 @@
 #include "text/trim.h"
 #include "text/utf8.h"
 #include "text/write_number.h"
+#include "tool/engine/work_split.h"
 #include "tool/io/outside_text.h"
 #include "tool/survey/errors.h"
 
@@ -632,6 +633,7 @@ LogRequest RunRequest::log_request(const SurveyArguments& survey, bool legacy_tr
     log.legacy_track = legacy_track;
     log.time_offset = time_offset.value_or(0);
     log.legacy_rows = legacy_rows;
+    log.threads = threads.value_or(default_threads());
     return log;
 }
 

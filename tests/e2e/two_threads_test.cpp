@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,12 +36,13 @@ struct RunLeft {
     std::vector<std::pair<std::string, std::string>> files;
 };
 
+// `threads` empty: the run's own choice.
 RunLeft run_in_fresh_folder(const std::vector<std::pair<std::string, std::string>>& inputs,
                             std::vector<std::string> args, const std::string& threads) {
     TempDir dir;
     for (const auto& [name, text] : inputs)
         write_file(dir / name, text);
-    args.push_back("--threads=" + threads);
+    if (!threads.empty()) args.push_back("--threads=" + threads);
     RunLeft left{run_tool(dir.path(), args), {}};
     for (const std::string& name : files_in(dir.path()))
         left.files.emplace_back(name, read_file(dir / name));
@@ -276,6 +278,55 @@ TEST(TwoThreads, EveryByteAndLineAsOneThreadGivesThem) {
                 EXPECT_TRUE(many.files[k].second == one.files[k].second)
                     << many.files[k].first << " differs from the one-thread run's";
             }
+        }
+    }
+}
+
+// A log of two species long enough to be read in stretches side by side (past two mebibytes,
+// so every thread has a stretch of its own), with CR LF line ends, a status that drops some
+// readings, empty and unreadable cells, rows out of time order and a quoted note holding a line
+// break in a late row: the maps, the statistics and the table of every reading with its line
+// must be those of the run on one thread.
+TEST(TwoThreads, ALongLogReadInStretchesGivesTheSameBytes) {
+    std::string log = "TimeStamp,NO2 (ppb),PM10,Instrument Errors,Note\r\n";
+    const int rows = 64000;
+    for (int i = 0; i < rows; ++i) {
+        // Ten readings a second from the track's start, 10:30:00.5; every 97th row two tenths
+        // early, out of time order.
+        const int tenths = 10 * 1800 + 5 + i - (i % 97 == 0 ? 2 : 0);
+        const int second = tenths / 10;
+        char time[32];
+        std::snprintf(time, sizeof time, "24/06/2015 %02d:%02d:%02d.%d", 10 + second / 3600,
+                      second / 60 % 60, second % 60, tenths % 10);
+        log += time;
+        log += i % 53 == 0 ? "," : "," + std::to_string(5 + i % 17) + "." + std::to_string(i % 10);
+        log += i % 71 == 0 ? ",n/a" : "," + std::to_string(20 + i % 13);
+        log += i % 89 == 0 ? ",Fault" : ",Normal";
+        log += i == rows - 40 ? ",\"checked\r\nagain\"\r\n" : ",\r\n";
+    }
+    ASSERT_GT(log.size(), std::size_t{2} << 20);
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"t.kml", survey::track_of(6500)}, {"c.csv", log}};
+    const std::vector<std::string> args = {"t.kml", "c.csv", "NO2,PM10", "--stats", "--points"};
+    const RunLeft one = run_in_fresh_folder(inputs, args, "1");
+    ASSERT_EQ(one.result.status, 0) << one.result.err;
+    // The last second drawn, 12:16:39, takes its last reading, 81999 tenths after 10:00: row
+    // 63994, on line 63997 past the titles' line and the note's second line.
+    std::string table;
+    for (const auto& [name, text] : one.files)
+        if (name == "t_species_points.csv") table = text;
+    EXPECT_THAT(table, testing::ContainsRegex("\nNO2,,2015-06-24T12:16:39,[^\n]*,63997\n"));
+    for (const char* threads : {"2", ""}) {
+        SCOPED_TRACE(std::string("threads: ") + (*threads ? threads : "the run's own"));
+        const RunLeft many = run_in_fresh_folder(inputs, args, threads);
+        EXPECT_EQ(many.result.status, one.result.status);
+        EXPECT_EQ(many.result.out, one.result.out);
+        EXPECT_EQ(without_time_taken(many.result.err), without_time_taken(one.result.err));
+        ASSERT_EQ(many.files.size(), one.files.size());
+        for (std::size_t k = 0; k < one.files.size(); ++k) {
+            EXPECT_EQ(many.files[k].first, one.files[k].first);
+            EXPECT_TRUE(many.files[k].second == one.files[k].second)
+                << many.files[k].first << " differs from the one-thread run's";
         }
     }
 }

@@ -68,6 +68,7 @@ TEST(MeasurementColumns, CellsOfNumbersInNineRowsOfTenAndNoRowCounter) {
     } cases[] = {
         {"a row counter", {n(1), n(2), n(3), n(4)}, false},
         {"a counter from elsewhere counts rows too", {n(41), n(42), n(43)}, false},
+        {"a counter that skips a row counts nothing", {n(1), n(2), n(4), n(5)}, true},
         {"a step of two is no counter", {n(1), n(3), n(5)}, true},
         {"the same number each row", {n(5), n(5), n(5)}, true},
         {"halves one apart are readings", {n(1.5f), n(2.5f), n(3.5f)}, true},
@@ -82,6 +83,15 @@ TEST(MeasurementColumns, CellsOfNumbersInNineRowsOfTenAndNoRowCounter) {
         for (const auto& cell : c.cells)
             tally.cell(cell);
         EXPECT_EQ(tally.measurement(), c.measurement);
+        // The rows tallied in two stretches, cut anywhere, and joined: the same verdict, a
+        // counter still counting across the cut only where it runs on one by one.
+        for (std::size_t cut = 0; cut <= c.cells.size(); ++cut) {
+            tool::ColumnTally before, after;
+            for (std::size_t i = 0; i < c.cells.size(); ++i)
+                (i < cut ? before : after).cell(c.cells[i]);
+            before.then(after);
+            EXPECT_EQ(before.measurement(), c.measurement) << "cut before cell " << cut;
+        }
     }
 }
 

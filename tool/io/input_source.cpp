@@ -92,4 +92,12 @@ long InputSource::read(char* into, std::size_t n) {
     return got;
 }
 
+long InputSource::read_at(char* into, std::size_t n, std::size_t offset) const {
+    check_opened();
+    for (;;) {
+        const ssize_t got = ::pread(fd_, into, n, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+}
+
 }  // namespace tool

@@ -34,6 +34,10 @@ class InputSource {
     // Up to `n` of the next bytes, the kept ones first: the count read, 0 at the end of the file,
     // -1 on a read error (errno tells which).
     long read(char* into, std::size_t n);
+    // Up to `n` bytes from byte `offset` of a regular file, whatever read() has handed out: the
+    // count read, 0 past the end, -1 on a read error. Safe on several threads at once, so that
+    // stretches of a long log can be read side by side.
+    long read_at(char* into, std::size_t n, std::size_t offset) const;
     // The size of a regular file, for sizing what is read into memory; 0 when it has none (a pipe).
     std::size_t size_hint() const { return size_hint_; }
 

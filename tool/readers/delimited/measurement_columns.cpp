@@ -86,7 +86,22 @@ void ColumnTally::cell(std::optional<float> value) {
     ++numbers_;
     const double v = *value;
     if (counting_ && (v != std::floor(v) || (rows_ > 1 && v != last_ + 1))) counting_ = false;
+    if (rows_ == 1) first_ = v;
     last_ = v;
+}
+
+void ColumnTally::then(const ColumnTally& later) {
+    if (later.rows_ == 0) return;
+    if (rows_ == 0) {
+        *this = later;
+        return;
+    }
+    // The later rows still count on from these only when their first cell is one above the
+    // last here; a cell that was no number has already ended its side's count.
+    counting_ = counting_ && later.counting_ && later.first_ == last_ + 1;
+    rows_ += later.rows_;
+    numbers_ += later.numbers_;
+    last_ = later.last_;
 }
 
 bool ColumnTally::measurement() const {

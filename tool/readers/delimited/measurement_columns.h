@@ -32,12 +32,15 @@ class ColumnTally {
   public:
     // The next row's cell, as a reading's value reads it (nullopt: no number).
     void cell(std::optional<float> value);
+    // The cells of the rows that follow, tallied on their own (a later stretch of the log read
+    // beside this one): the tally becomes that of all the rows in their order.
+    void then(const ColumnTally& later);
     bool measurement() const;
 
   private:
     std::int64_t rows_ = 0, numbers_ = 0;
     bool counting_ = true;  // every cell so far a whole number one above the one before
-    double last_ = 0;
+    double first_ = 0, last_ = 0;
 };
 
 // A species column and the name its maps and the console give it.

@@ -61,6 +61,11 @@ struct LogRequest {
     bool several() const { return all_species || !species_list.empty(); }
     // Never set from the command line: the tests and the benchmark ask for the general split.
     RowReading legacy_rows = RowReading::plain_first;
+    // The threads the modern reader may read a log's rows on: a log that is a file of at least
+    // `least_stretch_bytes` to a thread is read in stretches side by side, one a thread. The
+    // run gives its --threads; the tests give small stretches, to cut small logs.
+    std::int32_t threads = 1;
+    std::size_t least_stretch_bytes = std::size_t{1} << 20;
 };
 
 // A log is read in two steps, so that a track of timed fixes can be cropped to the readings

@@ -80,8 +80,15 @@ ModernLogReader::ModernLogReader(LogRequest request, std::unique_ptr<InputSource
     : request_(std::move(request)),
       source_(source ? std::move(source) : std::make_unique<InputSource>(request_.file, true)) {}
 
+void ModernLogReader::DateEvidence::add(const DateEvidence& later) {
+    open_order = open_order || later.open_order;
+    above_12_first = above_12_first || later.above_12_first;
+    above_12_second = above_12_second || later.above_12_second;
+    open_and_unequal = open_and_unequal || later.open_and_unequal;
+}
+
 void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std::int64_t line,
-                                Reading& r) {
+                                Reading& r, DateEvidence& dates) const {
     const TimeColumns& tc = layout_->time;
     auto cell = [&](int c) -> std::string_view {
         return c >= 0 && c < static_cast<int>(cells.size()) ? cells[c] : std::string_view{};
@@ -116,10 +123,10 @@ void ModernLogReader::read_time(const std::vector<std::string_view>& cells, std:
         return;
     }
     if (t->order_open) {
-        open_order_ = true;
-        any_above_12_first_ = any_above_12_first_ || t->first > 12;
-        any_above_12_second_ = any_above_12_second_ || t->second > 12;
-        open_and_unequal_ = open_and_unequal_ || t->first != t->second;
+        dates.open_order = true;
+        dates.above_12_first = dates.above_12_first || t->first > 12;
+        dates.above_12_second = dates.above_12_second || t->second > 12;
+        dates.open_and_unequal = dates.open_and_unequal || t->first != t->second;
     }
     const auto mdy = time_of(*t, DateOrder::mdy);
     const auto dmy = t->order_open ? time_of(*t, DateOrder::dmy) : mdy;
@@ -233,75 +240,11 @@ void ModernLogReader::read_rows(Console& console) {
     std::size_t row_bytes = 1;
     for (const std::string& cell : layout.first_row)
         row_bytes += cell.size() + 1;
-    readings_.reserve(source_->size_hint() / row_bytes * 4 / 3 + 16);
-    for (SeveralValues& species : several_species_) {
-        species.values.reserve(readings_.capacity());
-        species.readable.reserve(readings_.capacity());
-    }
-    // The log is streamed and its cells read as views into what is held: a full day's log is
-    // never held whole, nor copied cell by cell.
-    text::CsvReader reader = stream_records(*source_, layout.delimiter);
-    text::CsvRow record;
-    // The table's limit, met while reading: more accepted readings than its samples can average
-    // end the run before the rest of a log of millions of rows is kept.
-    const std::int64_t navg = std::max<std::int32_t>(request_.navg, 1);
-    const std::int64_t most_used = std::int64_t{kMaxSamples} * navg;
-    const std::int64_t most_rows = most_used + kMaxSamples;
-    std::int64_t used = 0;
-    try {
-        // Past the header block, to the first data row.
-        while (reader.next(record) && record.line < layout.first_line) {
-        }
-        do {
-            Reading r;
-            r.line = static_cast<std::int32_t>(
-                std::min<std::int64_t>(record.line, std::numeric_limits<std::int32_t>::max()));
-            read_time(record.cells, record.line, r);
-            const std::string_view value = species_ < static_cast<int>(record.cells.size())
-                                               ? record.cells[species_]
-                                               : std::string_view{};
-            if (status_ >= 0) {
-                const std::string_view s = status_ < static_cast<int>(record.cells.size())
-                                               ? record.cells[status_]
-                                               : std::string_view{};
-                const bool passes =
-                    legacy_status_ ? text::holds_any_case(s, "normal") : status_passes(s);
-                if (!passes) r.fate = Fate::abnormal;
-            }
-            // Each species' value is kept whatever the status: the status drops the reading for
-            // every species alike when they are mapped.
-            for (SeveralValues& species : several_species_) {
-                const std::optional<float> v =
-                    read_value(species.column < static_cast<int>(record.cells.size())
-                                   ? record.cells[species.column]
-                                   : std::string_view{},
-                               layout.delimiter);
-                species.values.push_back(v.value_or(0.0f));
-                species.readable.push_back(v.has_value());
-                if (by_numbers_) species.tally.cell(v);
-            }
-            if (r.fate == Fate::used && several_species_.empty()) {
-                const auto v = read_value(value, layout.delimiter);
-                if (v)
-                    r.value = *v;
-                else
-                    r.fate = Fate::unreadable;
-            }
-            if (r.fate == Fate::used && ++used > most_used)
-                throw Fatal(request_.file + ", line " + std::to_string(record.line) +
-                            ": more than " + std::to_string(kMaxSamples) +
-                            " samples (ten readings a second for a day)");
-            if (static_cast<std::int64_t>(readings_.size()) == most_rows)
-                throw Fatal(request_.file + ", line " + std::to_string(record.line) +
-                            ": more than " + std::to_string(most_rows) +
-                            " rows, a day of samples and as many readings again that are "
-                            "dropped; split the log");
-            readings_.push_back(r);
-        } while (reader.next(record));
-    } catch (const text::CsvError& e) {
-        throw Fatal(request_.file + ", line " + std::to_string(e.line) + ": " + e.what() +
-                    " (a limit of the log reader)");
-    }
+    const std::size_t capacity = source_->size_hint() / row_bytes * 4 / 3 + 16;
+    std::optional<Rows> rows = read_in_stretches(capacity);
+    if (!rows) rows = read_in_one_pass(capacity);
+    keep_rows(std::move(*rows));
+
     if (request_.several()) {
         if (by_numbers_) keep_measurements();
         if (several_species_.empty()) {
@@ -323,18 +266,116 @@ void ModernLogReader::read_rows(Console& console) {
 
     if (request_.date_order)
         order_ = *request_.date_order;
-    else if (!open_order_ || !open_and_unequal_)
+    else if (!dates_.open_order || !dates_.open_and_unequal)
         order_ = DateOrder::mdy;  // no open date, or day and month alike: either order reads it
-    else if (any_above_12_first_ && any_above_12_second_)
+    else if (dates_.above_12_first && dates_.above_12_second)
         throw Fatal(request_.file +
                     ": dates with a first piece above 12 and dates with a second piece above 12; "
                     "give the order with --date-order=dmy|mdy|ymd");
-    else if (any_above_12_first_)
+    else if (dates_.above_12_first)
         order_ = DateOrder::dmy;
-    else if (any_above_12_second_)
+    else if (dates_.above_12_second)
         order_ = DateOrder::mdy;
     else if (layout.time.order == DateOrder::mdy || layout.time.order == DateOrder::dmy)
         order_ = layout.time.order;
+}
+
+ModernLogReader::Rows ModernLogReader::empty_rows(std::size_t capacity) const {
+    Rows rows;
+    rows.readings.reserve(capacity);
+    rows.values.resize(several_species_.size());
+    rows.readable.resize(several_species_.size());
+    rows.tallies.resize(several_species_.size());
+    for (std::size_t k = 0; k < several_species_.size(); ++k) {
+        rows.values[k].reserve(capacity);
+        rows.readable[k].reserve(capacity);
+    }
+    return rows;
+}
+
+ModernLogReader::Rows ModernLogReader::read_in_one_pass(std::size_t capacity) {
+    Rows rows = empty_rows(capacity);
+    // The log is streamed and its cells read as views into what is held: a full day's log is
+    // never held whole, nor copied cell by cell.
+    text::CsvReader reader = stream_records(*source_, layout_->delimiter);
+    read_stretch(reader, true, rows);
+    return rows;
+}
+
+void ModernLogReader::read_stretch(text::CsvReader& reader, bool from_file_start,
+                                   Rows& rows) const {
+    const LogLayout& layout = *layout_;
+    text::CsvRow record;
+    // The table's limit, met while reading: more accepted readings than its samples can average
+    // end the run before the rest of a log of millions of rows is kept.
+    const std::int64_t navg = std::max<std::int32_t>(request_.navg, 1);
+    const std::int64_t most_used = std::int64_t{kMaxSamples} * navg;
+    const std::int64_t most_rows = most_used + kMaxSamples;
+    try {
+        if (from_file_start) {
+            // Past the header block, to the first data row.
+            while (reader.next(record) && record.line < layout.first_line) {
+            }
+        } else if (!reader.next(record)) {
+            return;
+        }
+        do {
+            Reading r;
+            r.line = static_cast<std::int32_t>(
+                std::min<std::int64_t>(record.line, std::numeric_limits<std::int32_t>::max()));
+            read_time(record.cells, record.line, r, rows.dates);
+            const auto cell = [&](int column) {
+                return column >= 0 && column < static_cast<int>(record.cells.size())
+                           ? record.cells[column]
+                           : std::string_view{};
+            };
+            if (status_ >= 0) {
+                const std::string_view s = cell(status_);
+                const bool passes =
+                    legacy_status_ ? text::holds_any_case(s, "normal") : status_passes(s);
+                if (!passes) r.fate = Fate::abnormal;
+            }
+            // Each species' value is kept whatever the status: the status drops the reading for
+            // every species alike when they are mapped.
+            for (std::size_t k = 0; k < several_species_.size(); ++k) {
+                const std::optional<float> v =
+                    read_value(cell(several_species_[k].column), layout.delimiter);
+                rows.values[k].push_back(v.value_or(0.0f));
+                rows.readable[k].push_back(v.has_value());
+                if (by_numbers_) rows.tallies[k].cell(v);
+            }
+            if (r.fate == Fate::used && several_species_.empty()) {
+                const auto v = read_value(cell(species_), layout.delimiter);
+                if (v)
+                    r.value = *v;
+                else
+                    r.fate = Fate::unreadable;
+            }
+            if (r.fate == Fate::used && ++rows.used > most_used)
+                throw Fatal(request_.file + ", line " + std::to_string(record.line) +
+                            ": more than " + std::to_string(kMaxSamples) +
+                            " samples (ten readings a second for a day)");
+            if (static_cast<std::int64_t>(rows.readings.size()) == most_rows)
+                throw Fatal(request_.file + ", line " + std::to_string(record.line) +
+                            ": more than " + std::to_string(most_rows) +
+                            " rows, a day of samples and as many readings again that are "
+                            "dropped; split the log");
+            rows.readings.push_back(r);
+        } while (reader.next(record));
+    } catch (const text::CsvError& e) {
+        throw Fatal(request_.file + ", line " + std::to_string(e.line) + ": " + e.what() +
+                    " (a limit of the log reader)");
+    }
+}
+
+void ModernLogReader::keep_rows(Rows rows) {
+    readings_ = std::move(rows.readings);
+    for (std::size_t k = 0; k < several_species_.size(); ++k) {
+        several_species_[k].values = std::move(rows.values[k]);
+        several_species_[k].readable = std::move(rows.readable[k]);
+        several_species_[k].tally = rows.tallies[k];
+    }
+    dates_ = rows.dates;
 }
 
 void ModernLogReader::find_species() {

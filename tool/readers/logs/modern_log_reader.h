@@ -18,6 +18,10 @@
 #include "tool/readers/logs/log_reader.h"
 #include "tool/readers/logs/reading_fates.h"
 
+namespace text {
+class CsvReader;
+}
+
 namespace tool {
 
 class ModernLogReader : public LogReader {
@@ -63,9 +67,45 @@ class ModernLogReader : public LogReader {
     static std::int64_t month_first(const Reading& r);
     static std::int64_t day_first(const Reading& r);
 
+    // What the rows' dates say of their order: whether any is open to both orders, has a first
+    // or second piece above 12, or a day and month that differ.
+    struct DateEvidence {
+        bool open_order = false, above_12_first = false, above_12_second = false;
+        bool open_and_unequal = false;
+        void add(const DateEvidence& later);
+    };
+    // The readings of a stretch of rows, each species' values and tally, and their dates' order.
+    struct Rows {
+        std::vector<Reading> readings;
+        std::vector<std::vector<float>> values;  // of each species of several_species_
+        std::vector<std::vector<bool>> readable;
+        std::vector<ColumnTally> tallies;
+        DateEvidence dates;
+        std::int64_t used = 0;  // readings kept for the samples
+    };
+    // A stretch of the file read beside the others: its rows, the line ends it holds, and the
+    // fault it met.
+    struct Stretch {
+        Rows rows;
+        std::int64_t lines = 0;
+        std::exception_ptr fault;
+    };
+
     // The layout and the species' column.
     void find_columns();
-    void read_time(const std::vector<std::string_view>& cells, std::int64_t line, Reading& r);
+    void read_time(const std::vector<std::string_view>& cells, std::int64_t line, Reading& r,
+                   DateEvidence& dates) const;
+    // Room for `capacity` readings and each species' values.
+    Rows empty_rows(std::size_t capacity) const;
+    // The data rows `reader` gives, past the header block when it reads from the file's start.
+    void read_stretch(text::CsvReader& reader, bool from_file_start, Rows& rows) const;
+    Rows read_in_one_pass(std::size_t capacity);
+    // The rows read in stretches side by side, joined in the file's order; nullopt when the log
+    // is to be read in one pass (see modern_log_stretches.cpp).
+    std::optional<Rows> read_in_stretches(std::size_t capacity) const;
+    void read_stretch_at(std::size_t from, std::size_t to, bool from_file_start,
+                         Stretch& stretch) const;
+    void keep_rows(Rows rows);
     // The species' column, its unit and, when no column answers, the stop that says so.
     void find_species();
     // The column `wanted` names; past the legacy runs, one no column answers is a stop that names
@@ -101,8 +141,7 @@ class ModernLogReader : public LogReader {
     std::vector<NamedColumn> several_;  // the columns a looser match of the species names
     bool legacy_status_ = false;
     bool instants_ = false;
-    bool open_order_ = false, any_above_12_first_ = false, any_above_12_second_ = false;
-    bool open_and_unequal_ = false;
+    DateEvidence dates_;
     DateOrder order_ = DateOrder::unknown;
     std::string unit_;
     std::vector<Reading> readings_;
