@@ -124,12 +124,12 @@ std::string read_all(const tool::LogRequest& request) {
                    " samples, " + std::to_string(s.abnormal) + " abnormal\n";
             for (std::int32_t i = 1; i <= s.sample_count; ++i)
                 out += std::to_string(s.start_second[i]) + " " + std::to_string(s.conc[i]) + "\n";
-            for (std::size_t i = 0; i < s.readings.list.size(); ++i) {
-                const auto& r = s.readings.list[i];
-                out += "  line " + std::to_string(s.readings.line[i]) + ": " +
-                       std::to_string(r.second) + " " + std::to_string(r.value) + " " +
-                       std::to_string(r.sample) + "\n";
-            }
+            const tool::SampleReadings& kept = s.readings;
+            for (std::size_t run = 0; run < kept.runs.size(); ++run)
+                for (std::size_t i = kept.runs[run].begin; i < kept.run_end(run); ++i)
+                    out += "  line " + std::to_string(kept.line_of(i)) + ": " +
+                           std::to_string(kept.second[i]) + " " + std::to_string(kept.value[i]) +
+                           " " + std::to_string(kept.runs[run].sample) + "\n";
             for (const tool::TakenReading& t : reader.taken_readings(s))
                 out += "  taken " + std::to_string(t.second) + " " + std::to_string(t.value) + "\n";
         }
