@@ -15,6 +15,7 @@
 #include "tool/readers/logs/legacy_log_reader.h"
 #include "tool/readers/logs/sample_grouping.h"
 #include "tool/survey/errors.h"
+#include "tool/survey/huge_pages.h"
 #include "tool/time/durations.h"
 #include "tool/time/input_clocks.h"
 #include "tool/time/track_time.h"
@@ -283,11 +284,13 @@ void ModernLogReader::read_rows(Console& console) {
 ModernLogReader::Rows ModernLogReader::empty_rows(std::size_t capacity) const {
     Rows rows;
     rows.readings.reserve(capacity);
+    prefer_huge_pages(rows.readings);
     rows.values.resize(several_species_.size());
     rows.readable.resize(several_species_.size());
     rows.tallies.resize(several_species_.size());
     for (std::size_t k = 0; k < several_species_.size(); ++k) {
         rows.values[k].reserve(capacity);
+        prefer_huge_pages(rows.values[k]);
         rows.readable[k].reserve(capacity);
     }
     return rows;
