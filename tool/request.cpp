@@ -512,8 +512,8 @@ const std::vector<OptionRow>& option_table() {
          "own; then the arguments are TRACK READINGS.csv [NAVG]",
          raise<&RunRequest::all_species>},
         {"--threads", value, "N",
-         "smooth on N threads, 1 to " + std::to_string(kMaxThreads) +
-             " (default: the processor's,\nat most 8); the map and the lines are the same for "
+         "smooth, and read a large log, on N threads, 1 to " + std::to_string(kMaxThreads) +
+             "\n(default: the processor's, at most 8); the map and the lines are\nthe same for "
              "any N",
          take_threads},
         {"--campaign", value, "LIST.csv",
