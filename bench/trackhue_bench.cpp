@@ -45,9 +45,9 @@
 
 #include "literal.h"
 #include "survey_generator.h"
-#include "tool/engine/work_split.h"
 #include "tool/io/console.h"
 #include "tool/run.h"
+#include "tool/threads/work_split.h"
 
 extern char** environ;
 

@@ -12,9 +12,9 @@
 #include "text/trim.h"
 #include "text/utf8.h"
 #include "text/write_number.h"
-#include "tool/engine/work_split.h"
 #include "tool/io/outside_text.h"
 #include "tool/survey/errors.h"
+#include "tool/threads/work_split.h"
 
 namespace tool {
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "tool/engine/work_split.h"
 #include "tool/io/outside_text.h"
 #include "tool/run_account.h"
 #include "tool/survey/errors.h"
+#include "tool/threads/work_split.h"
 #include "tool/writers/web_map.h"
 #include "tool/writers/writer_table.h"
 

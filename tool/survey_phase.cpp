@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "tool/engine/smoothing_radius.h"
-#include "tool/engine/work_split.h"
 #include "tool/io/file_names.h"
 #include "tool/io/input_source.h"
 #include "tool/io/legacy_lines.h"
@@ -17,6 +16,7 @@
 #include "tool/readers/tracks/track_reader.h"
 #include "tool/run_account.h"
 #include "tool/survey/errors.h"
+#include "tool/threads/work_split.h"
 #include "tool/time/durations.h"
 #include "tool/time/input_clocks.h"
 #include "tool/time/run_zone.h"

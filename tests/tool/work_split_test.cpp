@@ -1,6 +1,6 @@
 // Sharing a phase's pieces of work among threads: every piece done once, each thread with its
 // own number, and a piece's exception brought back to the thread that shared them out.
-#include "tool/engine/work_split.h"
+#include "tool/threads/work_split.h"
 
 #include <gtest/gtest.h>
 

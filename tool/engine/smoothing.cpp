@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "tool/engine/smoothing_grid.h"
-#include "tool/engine/work_split.h"
 #include "tool/io/legacy_lines.h"
+#include "tool/threads/work_split.h"
 
 namespace tool {
 

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "text/csv.h"
-#include "tool/engine/work_split.h"
 #include "tool/readers/logs/modern_log_reader.h"
 #include "tool/survey/errors.h"
+#include "tool/threads/work_split.h"
 
 namespace tool {
 namespace {
