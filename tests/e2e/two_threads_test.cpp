@@ -49,6 +49,20 @@ RunLeft run_in_fresh_folder(const std::vector<std::pair<std::string, std::string
     return left;
 }
 
+// The run on more threads left what the one-thread run left: status, both streams (but the time
+// taken) and every file, byte for byte.
+void expect_same_as_one_thread(const RunLeft& many, const RunLeft& one) {
+    EXPECT_EQ(many.result.status, one.result.status);
+    EXPECT_EQ(many.result.out, one.result.out);
+    EXPECT_EQ(without_time_taken(many.result.err), without_time_taken(one.result.err));
+    ASSERT_EQ(many.files.size(), one.files.size());
+    for (std::size_t k = 0; k < one.files.size(); ++k) {
+        EXPECT_EQ(many.files[k].first, one.files[k].first);
+        EXPECT_TRUE(many.files[k].second == one.files[k].second)
+            << many.files[k].first << " differs from the one-thread run's";
+    }
+}
+
 // A readings log of `count` readings a second apart from 10:30:01, of rising values, with the
 // rows from `rows_after` on as given.
 std::string readings(int count, const std::vector<std::string>& rows_after = {}) {
@@ -268,16 +282,7 @@ TEST(TwoThreads, EveryByteAndLineAsOneThreadGivesThem) {
         EXPECT_THAT(one.result.err, HasSubstr(c.err_part));
         for (const char* threads : {"2", "3"}) {
             SCOPED_TRACE(std::string("--threads=") + threads);
-            const RunLeft many = run_in_fresh_folder(inputs, args, threads);
-            EXPECT_EQ(many.result.status, one.result.status);
-            EXPECT_EQ(many.result.out, one.result.out);
-            EXPECT_EQ(without_time_taken(many.result.err), without_time_taken(one.result.err));
-            ASSERT_EQ(many.files.size(), one.files.size());
-            for (std::size_t k = 0; k < one.files.size(); ++k) {
-                EXPECT_EQ(many.files[k].first, one.files[k].first);
-                EXPECT_TRUE(many.files[k].second == one.files[k].second)
-                    << many.files[k].first << " differs from the one-thread run's";
-            }
+            expect_same_as_one_thread(run_in_fresh_folder(inputs, args, threads), one);
         }
     }
 }
@@ -318,16 +323,7 @@ TEST(TwoThreads, ALongLogReadInStretchesGivesTheSameBytes) {
     EXPECT_THAT(table, testing::ContainsRegex("\nNO2,,2015-06-24T12:16:39,[^\n]*,63997\n"));
     for (const char* threads : {"2", ""}) {
         SCOPED_TRACE(std::string("threads: ") + (*threads ? threads : "the run's own"));
-        const RunLeft many = run_in_fresh_folder(inputs, args, threads);
-        EXPECT_EQ(many.result.status, one.result.status);
-        EXPECT_EQ(many.result.out, one.result.out);
-        EXPECT_EQ(without_time_taken(many.result.err), without_time_taken(one.result.err));
-        ASSERT_EQ(many.files.size(), one.files.size());
-        for (std::size_t k = 0; k < one.files.size(); ++k) {
-            EXPECT_EQ(many.files[k].first, one.files[k].first);
-            EXPECT_TRUE(many.files[k].second == one.files[k].second)
-                << many.files[k].first << " differs from the one-thread run's";
-        }
+        expect_same_as_one_thread(run_in_fresh_folder(inputs, args, threads), one);
     }
 }
 
