@@ -41,7 +41,8 @@ std::vector<std::size_t> cuts_of(const InputSource& file, std::size_t count) {
             else
                 at += static_cast<std::size_t>(got);
         }
-        if (cut && *cut<size&& * cut> cuts.back()) cuts.push_back(*cut);
+        if (cut.has_value() && cut.value() < size && cut.value() > cuts.back())
+            cuts.push_back(cut.value());
     }
     cuts.push_back(size);
     return cuts;
