@@ -74,6 +74,7 @@ SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& r
     const ScaleChoice scale{request.scale_max, request.scale_min, request.breaks,
                             request.palette,   species.units,     request.ramp};
 
+    const int threads = request.threads.value_or(default_threads());
     const WriterRun writer_run{
         points,
         *survey.clock,
@@ -84,7 +85,8 @@ SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& r
         outputs,
         console,
         {tables.samples, log.found().rows, request.thresholds, survey.several},
-        survey.coordinate_lines.get()};
+        survey.coordinate_lines.get(),
+        threads};
     std::vector<std::unique_ptr<SampleWriter>> writers = make_writers(writer_run, species.declared);
     if (survey.page)
         writers.push_back(std::make_unique<SpeciesLayerWriter>(writer_run, *survey.page));
@@ -97,7 +99,6 @@ SpeciesMapped map_species(SurveyRead& survey, std::size_t k, const RunRequest& r
         if (shared) writers.push_back(row.make(writer_run, *shared, species.declared));
     }
     std::int64_t drawn = 0;
-    const int threads = request.threads.value_or(default_threads());
     const float maximum = phases.smooth(
         points, tables.samples, survey.radius, scale, threads, console,
         [&](const ClassifiedSample& s) {

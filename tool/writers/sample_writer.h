@@ -66,6 +66,9 @@ struct WriterRun {
     // The track points' coordinate lines, formatted ahead on a second core; nullptr when the run
     // has one thread, and each placemark formats its own.
     const CoordinateLines* coordinate_lines = nullptr;
+    // The threads a long output may be formatted on, in blocks written in order: the bytes are
+    // the same for any number.
+    int threads = 1;
 };
 
 class SampleWriter {

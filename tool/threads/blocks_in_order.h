@@ -1,0 +1,84 @@
+// A long output made in blocks on a few threads and written in the blocks' order. Once the
+// smoothing is done the writing is all a run has left, and a day's GeoJSON or table of readings
+// is tens of megabytes of text: each block is formatted into a text of its own by whichever
+// thread takes it, and each text is handed on as soon as every block before it has been. What a
+// block's text holds must depend only on the block, never on which thread made it or on the
+// blocks made before it, so one thread and many write the same bytes.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tool/threads/work_split.h"
+
+namespace tool {
+
+// Calls format(block, text) for every block in 0 .. count-1 on up to `threads` threads, text
+// empty on entry, and then write(text) for every block in order, one call at a time. At most two
+// blocks a thread are held formatted and unwritten, so the memory held is that of a few blocks
+// whatever the output's length. The first block whose format throws is written no more than one
+// thread would have: the blocks before it are written and its exception is thrown here; an
+// exception from write is thrown here as well, and no block after is written.
+template <typename Format, typename Write>
+void write_blocks_in_order(int threads, std::size_t count, const Format& format,
+                           const Write& write) {
+    if (threads <= 1 || count <= 1) {
+        std::string text;
+        for (std::size_t block = 0; block < count; ++block) {
+            text.clear();
+            format(block, text);
+            write(text);
+        }
+        return;
+    }
+    struct Slot {
+        std::string text;
+        std::exception_ptr failure;
+        bool ready = false;
+    };
+    const std::size_t window = 2 * static_cast<std::size_t>(threads);
+    std::vector<Slot> slots(window);
+    std::mutex guard;
+    std::condition_variable moved;  // a block was written, or the writing stopped
+    std::size_t written = 0;        // the blocks before it are written
+    bool stopped = false;
+
+    split_work(threads, count, [&](int, std::size_t block) {
+        {
+            std::unique_lock<std::mutex> lock(guard);
+            moved.wait(lock, [&] { return stopped || block < written + window; });
+            if (stopped) return;
+        }
+        // Only this thread touches the block's slot until it is marked ready.
+        Slot& mine = slots[block % window];
+        mine.text.clear();
+        try {
+            format(block, mine.text);
+        } catch (...) {
+            mine.failure = std::current_exception();
+        }
+        std::unique_lock<std::mutex> lock(guard);
+        mine.ready = true;
+        try {
+            // Whoever completes the next block to write writes it and every ready one after it.
+            while (!stopped && slots[written % window].ready) {
+                Slot& next = slots[written % window];
+                if (next.failure) std::rethrow_exception(next.failure);
+                write(next.text);
+                next.ready = false;
+                ++written;
+                moved.notify_all();
+            }
+        } catch (...) {
+            stopped = true;
+            moved.notify_all();
+            throw;
+        }
+    });
+}
+
+}  // namespace tool
