@@ -137,14 +137,18 @@ TEST(GeoJson, EscapedTextAndTheSameBytesFlushedFeatureByFeature) {
     const tool::SurveyRoute route{p, samples, clock, units, scale};
     EXPECT_EQ(tool::geojson_text(route), expected);
 
-    // Flushed after each feature: what went out, then what is left, is the same file.
+    // Flushed after each block of one feature: what went out, then what is left, is the same
+    // file.
     std::string buffer, written;
     int features = 0;
-    tool::write_geojson(buffer, route, [&] {
-        ++features;
-        written += buffer;
-        buffer.clear();
-    });
+    tool::write_geojson(
+        buffer, route,
+        [&] {
+            ++features;
+            written += buffer;
+            buffer.clear();
+        },
+        nullptr, 1, 1);
     EXPECT_EQ(features, 2);
     EXPECT_EQ(written + buffer, expected);
 }
@@ -217,6 +221,95 @@ TEST(GeoJson, PositionsWrittenAheadOrAsTheyGoAreTheSame) {
     std::string without;
     tool::write_geojson(without, route, {}, &lines_only);
     EXPECT_EQ(without, as_they_go);
+}
+
+// A long route formatted in blocks on several threads: the same bytes as one thread writing
+// feature after feature, with the times and the values that repeat from feature to feature.
+TEST(GeoJson, TheSameBytesWhateverTheThreadsAndTheBlocks) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    std::mt19937 gen(2024);
+    std::uniform_int_distribution<int> step(1, 3);
+    p.point_count = 3000;
+    for (int k = 1; k <= p.point_count; ++k) {
+        p.xlon[k] = -1.5 + 1e-5 * k;
+        p.ylat[k] = 53.8 + 1e-5 * (k % 97);
+    }
+    // Stretches of one to three points with values of one decimal (the same few hundred
+    // again and again), one that is not a number now and then, and smoothed values of many
+    // digits.
+    std::vector<tool::ClassifiedSample> samples;
+    for (int first = 1, sample = 1; first <= p.point_count; ++sample) {
+        const int last = std::min(first + step(gen) - 1, p.point_count);
+        const float raw = sample % 50 == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                           : static_cast<float>(gen() % 400) / 10.0f;
+        const float smoothed = static_cast<float>(gen() % 4000000) / 99991.0f;
+        samples.push_back({sample, raw, smoothed, 1 + sample % 10, first, last});
+        first = last + 1;
+    }
+    const tool::ColourScale scale(tool::ScaleChoice{}, 40.0f);
+    const tool::RunZone zone("Europe/London");
+    const tool::Instant start{std::chrono::sys_days{std::chrono::March / 29 / 2015} +
+                              std::chrono::minutes{30}};  // summer time begins at 01:00Z
+    const tool::TrackClock clock{zone.fields(start), start, zone};
+    const tool::SurveyRoute route{p, samples, clock, "ppb", scale};
+
+    // One feature at a time, each property as the library dumps it.
+    std::string expected = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+    const std::string whole = tool::geojson_text(route);
+    const auto doc = nlohmann::ordered_json::parse(whole);
+    ASSERT_EQ(doc["features"].size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto& f = doc["features"][i];
+        EXPECT_EQ(f["properties"]["begin"], clock.with_offset(samples[i].first));
+        const std::string feature = f.dump();
+        expected += feature + (i + 1 < samples.size() ? ",\n" : "\n");
+    }
+    expected += "]}\n";
+    EXPECT_EQ(whole, expected);
+    EXPECT_NE(whole.find("T00:59:5"), std::string::npos);
+    EXPECT_NE(whole.find("T02:00:00+01:00"), std::string::npos) << "the offset changes";
+
+    const tool::CoordinateLines ahead(p, true);
+    for (const int threads : {1, 2, 3})
+        for (const std::size_t features_a_block :
+             {std::size_t{1}, std::size_t{7}, std::size_t{256}, tool::kFeaturesABlock}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", blocks of " +
+                         std::to_string(features_a_block));
+            std::string buffer, written;
+            tool::write_geojson(
+                buffer, route,
+                [&] {
+                    written += buffer;
+                    buffer.clear();
+                },
+                &ahead, threads, features_a_block);
+            EXPECT_TRUE(written + buffer == whole);
+        }
+}
+
+// Strings without anything to escape are written as they are, the rest by the library: either
+// way the library's text.
+TEST(GeoJson, StringsWrittenAsTheLibraryDumpsThem) {
+    const std::vector<std::string> texts = {"",
+                                            "2015-03-29T02:00:00+01:00",
+                                            "#ff0000",
+                                            "ppb",
+                                            "a \"quote\"",
+                                            "back\\slash",
+                                            "tab\there",
+                                            std::string("nul\0inside", 10),
+                                            "\x1f",
+                                            "\x7f",
+                                            "\xc2\xb5g/m\xc2\xb3",
+                                            "~ }{"};
+    for (const std::string& t : texts) {
+        std::string out;
+        tool::JsonText(out).string(t);
+        EXPECT_EQ(out, json(t).dump()) << t;
+    }
+    std::string bad;
+    EXPECT_THROW(tool::JsonText(bad).string("\xff"), json::type_error);
 }
 
 // The reals are written by the JSON library's digits routine without a value made for each:

@@ -3,6 +3,9 @@
 // (about a centimetre, the precision GPS loggers write); a value that is not a number is null.
 #include "tool/writers/geojson.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "tool/threads/blocks_in_order.h"
 #include "tool/writers/json_text.h"
 #include "tool/writers/placemarks.h"
 
@@ -106,7 +110,9 @@ void write_geometry(std::string& out, Positions& positions, const TrackPoints& p
 }
 
 // The route's texts that are the same for every feature, escaped when first written and then
-// copied: the units and the colour of each class.
+// copied: the units and the colour of each class; and those that repeat from feature to
+// feature: a stretch mostly begins and ends on one point, and an instrument writes a few hundred
+// values a day over and over.
 class RouteTexts {
   public:
     explicit RouteTexts(const SurveyRoute& route) : route_(route) {}
@@ -119,21 +125,60 @@ class RouteTexts {
         if (!colour) JsonText(colour.emplace()).value(route_.scale.hex_rgb(k));
         return *colour;
     }
+    // The time of point k with its offset, as a JSON string.
+    const std::string& time(std::int32_t k) {
+        if (k != time_point_) {
+            time_text_.clear();
+            const std::string time = route_.clock.with_offset(k);
+            if (!append_plain_json_string(time_text_, time)) JsonText(time_text_).string(time);
+            time_point_ = k;
+        }
+        return time_text_;
+    }
+    // A concentration as a JSON real.
+    void concentration(std::string& out, float v) {
+        const auto key = std::bit_cast<std::uint32_t>(v);
+        Entry& e = entries_[(key * 2654435769u) >> (32 - kBits)];
+        if (e.key != key || e.size == 0) {
+            std::string text;
+            append_json_real(text, tool::concentration(v));
+            e.key = key;
+            e.size = static_cast<std::uint8_t>(std::min(text.size(), sizeof e.text));
+            // A text too long to keep (never a reading) is written as it comes.
+            if (text.size() > sizeof e.text) {
+                e.size = 0;
+                out += text;
+                return;
+            }
+            std::copy(text.begin(), text.end(), e.text);
+        }
+        out.append(e.text, e.size);
+    }
 
   private:
+    static constexpr int kBits = 10;
+    struct Entry {
+        std::uint32_t key = 0;
+        std::uint8_t size = 0;  // 0 until a text is kept
+        char text[31];
+    };
     const SurveyRoute& route_;
     std::optional<std::string> units_;
     std::map<int, std::optional<std::string>> colours_;
+    std::int32_t time_point_ = -1;
+    std::string time_text_;
+    std::array<Entry, std::size_t{1} << kBits> entries_{};
 };
 
 void write_properties(JsonText& json, const SurveyRoute& route, RouteTexts& texts,
                       const ClassifiedSample& s) {
     json << "{\"sample\":";
     json.integer(s.sample) << ",\"begin\":";
-    json.value(route.clock.with_offset(s.first)) << ",\"end\":";
-    json.value(route.clock.with_offset(s.last)) << ",\"raw\":";
-    json.real(concentration(s.conc)) << ",\"smoothed\":";
-    json.real(concentration(s.smoothed));
+    json << texts.time(s.first) << ",\"end\":";
+    json << texts.time(s.last) << ",\"raw\":";
+    texts.concentration(json.out(), s.conc);
+    json << ",\"smoothed\":";
+    texts.concentration(json.out(), s.smoothed);
     // On the ramp a stretch has no class but a place between the scale's ends.
     if (route.scale.ramp()) {
         json << ",\"place\":";
@@ -164,21 +209,30 @@ std::string ramp_place_text(double value) {
 }
 
 void write_geojson(std::string& out, const SurveyRoute& route,
-                   const std::function<void()>& feature_done, const CoordinateLines* ahead) {
-    JsonText json(out);
-    RouteTexts texts(route);
-    Positions positions(route.points, ahead);
-    json << "{\"type\":\"FeatureCollection\",\"features\":[\n";
+                   const std::function<void()>& piece_done, const CoordinateLines* ahead,
+                   int threads, std::size_t features_a_block) {
+    out += "{\"type\":\"FeatureCollection\",\"features\":[\n";
     const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        json << "{\"type\":\"Feature\",\"geometry\":";
-        write_geometry(out, positions, route.points, drawn[i]);
-        json << ",\"properties\":";
-        write_properties(json, route, texts, drawn[i].s);
-        json << (i + 1 < drawn.size() ? "},\n" : "}\n");
-        if (feature_done) feature_done();
-    }
-    json << "]}\n";
+    const std::size_t per = std::max<std::size_t>(features_a_block, 1);
+    write_blocks_in_order(
+        threads, (drawn.size() + per - 1) / per,
+        [&](std::size_t block, std::string& text) {
+            JsonText json(text);
+            RouteTexts texts(route);
+            Positions positions(route.points, ahead);
+            for (std::size_t i = block * per, end = std::min(drawn.size(), i + per); i < end; ++i) {
+                json << "{\"type\":\"Feature\",\"geometry\":";
+                write_geometry(text, positions, route.points, drawn[i]);
+                json << ",\"properties\":";
+                write_properties(json, route, texts, drawn[i].s);
+                json << (i + 1 < drawn.size() ? "},\n" : "}\n");
+            }
+        },
+        [&](const std::string& text) {
+            out += text;
+            if (piece_done) piece_done();
+        });
+    out += "]}\n";
 }
 
 std::string geojson_text(const SurveyRoute& route) {

@@ -4,6 +4,7 @@
 // class and colour, so a GIS can style, filter and join it without the KML.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,12 +20,17 @@ std::string ramp_place_text(double place);
 // Point k's position as the GeoJSON writes it, [longitude,latitude] to 1e-7 degrees.
 void append_geojson_position(std::string& out, const TrackPoints& points, std::int32_t k);
 
-// The FeatureCollection, one feature a line, appended to `out` a feature at a time;
-// `feature_done` is called after each, so a day's route goes out as it is written. The
-// positions are copied from `ahead` when it holds them; the bytes are the same.
+// A day's GeoJSON is formatted in blocks of this many features.
+inline constexpr std::size_t kFeaturesABlock = 1024;
+
+// The FeatureCollection, one feature a line, appended to `out` a block of features at a time,
+// the blocks formatted on up to `threads` threads; `piece_done` is called after each block, so a
+// day's route goes out as it is written. The positions are copied from `ahead` when it holds
+// them. The bytes are the same whatever the threads, the blocks or the positions.
 void write_geojson(std::string& out, const SurveyRoute& route,
-                   const std::function<void()>& feature_done = {},
-                   const CoordinateLines* ahead = nullptr);
+                   const std::function<void()>& piece_done = {},
+                   const CoordinateLines* ahead = nullptr, int threads = 1,
+                   std::size_t features_a_block = kFeaturesABlock);
 // The same as one text.
 std::string geojson_text(const SurveyRoute& route);
 
@@ -36,7 +42,8 @@ class GeoJsonWriter : public RouteWriter {
   protected:
     void write(const SurveyRoute& route, OutputFile& out) const override {
         write_geojson(
-            out.buffer(), route, [&out] { out.flush_when_full(); }, run().coordinate_lines);
+            out.buffer(), route, [&out] { out.flush_when_full(); }, run().coordinate_lines,
+            run().threads);
     }
 };
 

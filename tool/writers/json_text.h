@@ -4,6 +4,7 @@
 // of a whole document would give.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +32,20 @@ inline void append_json_integer(std::string& out, std::int64_t v) {
     out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
+// A string without anything to escape, as the library writes it: text of printable ASCII without
+// a quote or a backslash (a time, a colour) is the same escaped or not. Returns false, and
+// appends nothing, for any other text, which only the library escapes.
+inline bool append_plain_json_string(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) return false;
+    out += '"';
+    out += text;
+    out += '"';
+    return true;
+}
+
 class JsonText {
   public:
     using Json = nlohmann::ordered_json;
@@ -49,6 +64,12 @@ class JsonText {
     // A value as the library writes it: a real with its decimal point, a string escaped.
     JsonText& value(const Json& v) {
         serializer_.dump(v, false, false, 0);
+        return *this;
+    }
+
+    // A string as the library writes it.
+    JsonText& string(std::string_view text) {
+        if (!append_plain_json_string(out_, text)) value(Json(text));
         return *this;
     }
 
