@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -207,6 +209,50 @@ TEST(GeoJson, PositionsWrittenAheadOrAsTheyGoAreTheSame) {
         tool::append_geojson_position(alone, p, k);
         EXPECT_EQ(alone, point.position) << point.why;
     }
+    // Positions of every size: halves at the seventh decimal (odd multiples of 1/256), the
+    // doubles nearest a half and those either side of it (whose product with 1e7 rounds to the
+    // half though it lies off it), and others at random; each must be the double nearest its
+    // text to seven places, written as the library writes it.
+    std::mt19937_64 gen(1984);
+    tool::TrackPoints& q = tables->points;
+    for (int i = 0; i < 200000; ++i) {
+        const double sign = gen() % 2 == 0 ? 1 : -1;
+        const double near_half = sign * (static_cast<double>(gen() % 1800000000) + 0.5) / 1e7;
+        double lon = 0;
+        switch (i % 5) {
+            case 0:
+                lon = sign * static_cast<double>(2 * (gen() % 46080) + 1) / 256;
+                break;
+            case 1:
+                lon = near_half;
+                break;
+            case 2:
+                lon = std::nextafter(near_half, gen() % 2 == 0 ? 1e9 : -1e9);
+                break;
+            case 3:
+                lon = sign * std::ldexp(static_cast<double>(gen() >> 11),
+                                        -53 - static_cast<int>(gen() % 40));
+                break;
+            default:
+                lon = sign * std::ldexp(static_cast<double>(gen() >> 11), -53) * 180;
+        }
+        q.xlon[1] = lon;
+        q.ylat[1] = -lon / 2;
+        std::string expected = "[";
+        for (const double v : {lon, -lon / 2}) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.7f", v);
+            tool::append_json_real(expected, std::strtod(text, nullptr));
+            expected += ',';
+        }
+        expected.back() = ']';
+        std::string written;
+        tool::append_geojson_position(written, q, 1);
+        ASSERT_EQ(written, expected) << std::hexfloat << lon;
+    }
+    q.xlon[1] = points[0].lon;
+    q.ylat[1] = points[0].lat;
+
     const std::string as_they_go = tool::geojson_text(route);
     std::string written_ahead;
     tool::write_geojson(written_ahead, route, {}, &ahead);

@@ -21,10 +21,25 @@
 namespace tool {
 namespace {
 
-// The double nearest `value` written to `decimals` places, as "%.*f" and strtod give it;
-// to_chars and from_chars round alike in a fraction of the time, and a value too long for the
-// text (never a position on Earth) takes the old way, cut at the text's end as it always was.
+// The double nearest `value` written to `decimals` places, as "%.*f" and strtod give it: the
+// exact product with the power of ten rounded to a whole number, half to even, then divided,
+// which the division rounds to the nearest double. The product's rounding error, exact by a
+// fused multiply-add, only counts where the rounded product ends in exactly a half. A value too
+// large for that (never a position on Earth) goes through the text, cut at its end as it always
+// was.
 double rounded_to(double value, int decimals) {
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = kScale[decimals];
+    const double size = std::fabs(value);
+    const double product = size * scale;
+    if (product < 0x1p52) {  // not a number fails this too
+        const double error = std::fma(size, scale, -product);
+        const double whole = std::floor(product);
+        const double fraction = product - whole;  // exact: whole is within a factor two
+        const bool up = fraction > 0.5 || (fraction == 0.5 &&
+                                           (error > 0 || (error == 0 && std::fmod(whole, 2) != 0)));
+        return std::copysign((up ? whole + 1 : whole) / scale, value);
+    }
     char text[48];
     const auto written =
         std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, decimals);
