@@ -1,6 +1,7 @@
 // Joining stretches into a continuous route, and drawing each as a line.
 #include "tool/writers/drawn_stretches.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -45,6 +46,8 @@ std::vector<StretchRun> class_runs(const std::vector<DrawnStretch>& drawn) {
 std::vector<std::int32_t> drawable_points(const TrackPoints& points, std::int32_t first,
                                           std::int32_t end) {
     std::vector<std::int32_t> kept;
+    // Room for a lone point's neighbour too: one allocation a stretch.
+    kept.reserve(static_cast<std::size_t>(std::max(end - first + 1, 0)) + 1);
     for (std::int32_t k = first; k <= end; ++k)
         if (placed(points, k)) kept.push_back(k);
     return kept;
