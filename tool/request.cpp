@@ -512,9 +512,9 @@ const std::vector<OptionRow>& option_table() {
          "own; then the arguments are TRACK READINGS.csv [NAVG]",
          raise<&RunRequest::all_species>},
         {"--threads", value, "N",
-         "smooth, and read a large log, on N threads, 1 to " + std::to_string(kMaxThreads) +
-             "\n(default: the processor's, at most 8); the map and the lines are\nthe same for "
-             "any N",
+         "smooth, read a large log and write long outputs on N threads,\n1 to " +
+             std::to_string(kMaxThreads) +
+             " (default: the processor's, at most 8); every file and\nline is the same for any N",
          take_threads},
         {"--campaign", value, "LIST.csv",
          "maps many surveys at once: the CSV lists one a row (titles track,\n"
