@@ -270,9 +270,19 @@ TEST_F(SurveyStatistics, FirstAndLastOfTheDrawnReadingsInTimeOrder) {
     }
 }
 
+// The haversine as first written, kept as the reference: each step's two cosines found afresh.
+double literal_great_circle_m(double lat1, double lon1, double lat2, double lon2) {
+    const auto radians = [](double degrees) { return degrees * std::numbers::pi / 180.0; };
+    const double dlat = radians(lat2 - lat1), dlon = radians(lon2 - lon1);
+    const double a =
+        std::sin(dlat / 2) * std::sin(dlat / 2) +
+        std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    return 2 * 6371008.8 * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
 // The route's length as first found, kept as the reference: the great-circle step from each
 // drawn, placed point to the next, summed in track order. The route's own sum shares each
-// point's cosine between its two steps and must give the same bits.
+// point's cosine between its two steps and must give the same bits, as must each step alone.
 TEST(RouteDistance, HasTheBitsOfTheSumOfGreatCircleSteps) {
     const auto points = std::make_unique<tool::TrackPoints>();
     points->point_count = 2000;
@@ -301,9 +311,16 @@ TEST(RouteDistance, HasTheBitsOfTheSumOfGreatCircleSteps) {
     std::int32_t previous = 0;
     for (std::int32_t k = 1; k <= points->point_count; ++k) {
         if (!on_route[static_cast<std::size_t>(k)] || std::isnan(points->xlon[k])) continue;
-        if (previous != 0)
-            metres += tool::great_circle_m(points->ylat[previous], points->xlon[previous],
-                                           points->ylat[k], points->xlon[k]);
+        if (previous != 0) {
+            const double step = literal_great_circle_m(
+                points->ylat[previous], points->xlon[previous], points->ylat[k], points->xlon[k]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(
+                          tool::great_circle_m(points->ylat[previous], points->xlon[previous],
+                                               points->ylat[k], points->xlon[k])),
+                      std::bit_cast<std::uint64_t>(step))
+                << "the step to point " << k;
+            metres += step;
+        }
         previous = k;
     }
     ASSERT_GT(metres, 0);
