@@ -228,6 +228,106 @@ TEST_F(SurveyStatistics, StepsOverAPointWithoutAPosition) {
     EXPECT_NEAR(tool::route_distance_m(*points_, drawn), 0.005 * kDegreeM, 1e-6);
 }
 
+// The first and last drawn readings in time order give the first and last time: samples that
+// were not drawn at either end do not count, a reading is at the point of its whole second held
+// within its stretch, and a log out of time order is looked at in time order, not as kept.
+TEST_F(SurveyStatistics, FirstAndLastOfTheDrawnReadingsInTimeOrder) {
+    const struct {
+        std::vector<Kept> kept;
+        std::vector<tool::ClassifiedSample> drawn;
+        std::int32_t first, last;
+        const char* why;
+    } cases[] = {
+        {{{1, 1, 1},
+          {1.5f, 1, 1},
+          {2, 1, 2},
+          {2.5f, 1, 2},
+          {3, 1, 3},
+          {3.5f, 1, 3},
+          {5, 1, 4},
+          {5.5f, 1, 4},
+          {6, 1, 5}},
+         {stretch(2, 1, 2, 2), stretch(3, 1, 3, 4), stretch(4, 1, 5, 6)},
+         2,
+         5,
+         "in time order, samples 1 and 5 not drawn; second 5.5 is at point 5 of the stretch 5-6"},
+        {{{3, 1, 1}, {1.5f, 1, 1}, {5.5f, 1, 2}, {4, 1, 2}, {2, 1, 3}},
+         {stretch(1, 1, 1, 3), stretch(2, 1, 4, 6)},
+         1,
+         5,
+         "out of time order: seconds 1.5 (point 1) and 5.5 (point 5) are kept second and third; "
+         "sample 3 is not drawn"},
+        {{{0.5f, 1, 1}, {9, 1, 1}}, {stretch(1, 1, 2, 4)}, 2, 4, "both held within the stretch"},
+    };
+    for (const auto& c : cases) {
+        tool::SampleReadings readings;
+        for (const Kept& k : c.kept)
+            readings.add(k.second, k.value, k.sample);
+        const tool::SurveyStatistics stats = tool::survey_statistics(
+            {*points_, readings, c.drawn, static_cast<std::int64_t>(c.kept.size()), {}});
+        EXPECT_EQ(stats.first, c.first) << c.why;
+        EXPECT_EQ(stats.last, c.last) << c.why;
+    }
+}
+
+// The haversine as first written, kept as the reference: each step's two cosines found afresh.
+double literal_great_circle_m(double lat1, double lon1, double lat2, double lon2) {
+    const auto radians = [](double degrees) { return degrees * std::numbers::pi / 180.0; };
+    const double dlat = radians(lat2 - lat1), dlon = radians(lon2 - lon1);
+    const double a =
+        std::sin(dlat / 2) * std::sin(dlat / 2) +
+        std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    return 2 * 6371008.8 * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+// The route's length as first found, kept as the reference: the great-circle step from each
+// drawn, placed point to the next, summed in track order. The route's own sum shares each
+// point's cosine between its two steps and must give the same bits, as must each step alone.
+TEST(RouteDistance, HasTheBitsOfTheSumOfGreatCircleSteps) {
+    const auto points = std::make_unique<tool::TrackPoints>();
+    points->point_count = 2000;
+    std::mt19937 engine(20240515);
+    std::uniform_real_distribution<double> step(-0.0004, 0.0006);
+    double lat = 51.2, lon = 4.4;
+    for (std::int32_t k = 1; k <= points->point_count; ++k) {
+        lat += step(engine);
+        lon += step(engine);
+        points->ylat[k] = lat;
+        points->xlon[k] = k % 97 == 0 ? std::nan("") : lon;  // now and then a point without one
+    }
+    // Stretches of one to five points, one in four not drawn.
+    std::vector<tool::ClassifiedSample> drawn;
+    std::vector<bool> on_route(static_cast<std::size_t>(points->point_count) + 1, false);
+    for (std::int32_t k = 1, sample = 1; k <= points->point_count; ++sample) {
+        const std::int32_t last = std::min(k + sample % 5, points->point_count);
+        if (sample % 4 != 0) {
+            drawn.push_back(stretch(sample, 1, k, last));
+            for (std::int32_t p = k; p <= last; ++p)
+                on_route[static_cast<std::size_t>(p)] = true;
+        }
+        k = last + 1;
+    }
+    double metres = 0;
+    std::int32_t previous = 0;
+    for (std::int32_t k = 1; k <= points->point_count; ++k) {
+        if (!on_route[static_cast<std::size_t>(k)] || std::isnan(points->xlon[k])) continue;
+        if (previous != 0) {
+            const double step = literal_great_circle_m(
+                points->ylat[previous], points->xlon[previous], points->ylat[k], points->xlon[k]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(
+                          tool::great_circle_m(points->ylat[previous], points->xlon[previous],
+                                               points->ylat[k], points->xlon[k])),
+                      std::bit_cast<std::uint64_t>(step))
+                << "the step to point " << k;
+            metres += step;
+        }
+        previous = k;
+    }
+    ASSERT_GT(metres, 0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(tool::route_distance_m(*points, drawn)),
+              std::bit_cast<std::uint64_t>(metres));
+}
+
 TEST(DrawnReadings, InTimeOrderEachAtItsPointWithinItsStretch) {
     tool::SampleReadings readings;
     // Read in this order: a log whose rows are out of time order (the legacy reader keeps them

@@ -19,6 +19,20 @@ bool placed(const TrackPoints& points, std::int32_t k) {
     return std::isfinite(points.xlon[k]) && std::isfinite(points.ylat[k]);
 }
 
+// A position in degrees with the cosine of its latitude, which a route's steps share: each
+// point's is found once, not once for the step to it and again for the step from it.
+struct OnSphere {
+    double lat, lon;
+    double cos_lat;  // std::cos(radians(lat))
+};
+
+double haversine_m(const OnSphere& from, const OnSphere& to) {
+    const double dlat = radians(to.lat - from.lat), dlon = radians(to.lon - from.lon);
+    const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                     from.cos_lat * to.cos_lat * std::sin(dlon / 2) * std::sin(dlon / 2);
+    return 2 * kEarthRadiusM * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
 // A value of the readings and how often it came.
 struct ValueCount {
     float value;
@@ -73,16 +87,16 @@ class ValueTally {
   public:
     explicit ValueTally(std::size_t values) : expected_(values) {}
 
+    // Called for every drawn reading: a value seen before is one probe or two and a count.
     void add(float v) {
-        if (!gathered_.empty() || slots_.empty()) return gather(v);
+        if (!counting_) [[unlikely]]
+            return gather(v);
         const std::uint32_t key = std::bit_cast<std::uint32_t>(v);
         std::size_t i = slot_of(key);
         while (slots_[i].count != 0 && slots_[i].key != key)
             i = (i + 1) & (slots_.size() - 1);
-        if (slots_[i].count++ == 0) {
-            slots_[i].key = key;
-            if (++distinct_ * 2 > slots_.size()) grow();
-        }
+        if (slots_[i].count++ == 0) [[unlikely]]
+            first_seen(i, key);
     }
 
     // The values in ascending order, a negative zero before a positive one, each with its count.
@@ -121,6 +135,10 @@ class ValueTally {
         // Fibonacci hashing: the values' low bits are mostly zeros.
         return static_cast<std::size_t>((key * 2654435769u) >> (32 - bits_));
     }
+    [[gnu::noinline]] void first_seen(std::size_t i, std::uint32_t key) {
+        slots_[i].key = key;
+        if (++distinct_ * 2 > slots_.size()) grow();
+    }
     void grow() {
         if (distinct_ > kMostDistinct) {
             // Too many to count: every value gathered, the counted ones with their counts.
@@ -128,6 +146,7 @@ class ValueTally {
             for (const Slot& s : slots_)
                 if (s.count != 0) gathered_.push_back({std::bit_cast<float>(s.key), s.count});
             slots_ = {};
+            counting_ = false;
             return;
         }
         std::vector<Slot> old = std::move(slots_);
@@ -141,10 +160,11 @@ class ValueTally {
             slots_[i] = s;
         }
     }
-    void gather(float v) {
+    [[gnu::noinline]] void gather(float v) {
         if (gathered_.empty() && slots_.empty()) {
             bits_ = 10;
             slots_.assign(std::size_t{1} << bits_, Slot{0, 0});
+            counting_ = true;
             return add(v);
         }
         gathered_.push_back({v, 1});
@@ -154,6 +174,7 @@ class ValueTally {
     int bits_ = 0;
     std::vector<Slot> slots_;
     std::size_t distinct_ = 0;
+    bool counting_ = false;  // the table counts: it is set up, and the values were not gathered
     std::vector<ValueCount> gathered_;
 };
 
@@ -191,14 +212,22 @@ Spread spread_of(const std::vector<ValueCount>& ascending) {
     return spread;
 }
 
+// The track points of the first and last drawn reading in time order: the first piece that holds
+// a drawn reading, and the last, are all that need looking at.
+void find_ends(const DrawnOrder& order, SurveyStatistics& stats) {
+    for (std::size_t p = 0; p < order.pieces() && !stats.first; ++p)
+        order.visit(p, p + 1, [&](const DrawnReading& d) {
+            if (!stats.first) stats.first = d.point;
+        });
+    for (std::size_t p = order.pieces(); p > 0 && !stats.last; --p)
+        order.visit(p - 1, p, [&](const DrawnReading& d) { stats.last = d.point; });
+}
+
 }  // namespace
 
 double great_circle_m(double lat1, double lon1, double lat2, double lon2) {
-    const double dlat = radians(lat2 - lat1), dlon = radians(lon2 - lon1);
-    const double a =
-        std::sin(dlat / 2) * std::sin(dlat / 2) +
-        std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * kEarthRadiusM * std::asin(std::min(1.0, std::sqrt(a)));
+    return haversine_m({lat1, lon1, std::cos(radians(lat1))},
+                       {lat2, lon2, std::cos(radians(lat2))});
 }
 
 double percentile(const std::vector<double>& sorted, double p) {
@@ -246,13 +275,12 @@ double route_distance_m(const TrackPoints& points, const std::vector<ClassifiedS
         for (std::int32_t k = std::max(s.first, 1); k <= std::min(s.last, points.point_count); ++k)
             on_route[static_cast<std::size_t>(k)] = true;
     double metres = 0;
-    std::int32_t previous = 0;
+    std::optional<OnSphere> previous;
     for (std::int32_t k = 1; k <= points.point_count; ++k) {
         if (!on_route[static_cast<std::size_t>(k)] || !placed(points, k)) continue;
-        if (previous != 0)
-            metres += great_circle_m(points.ylat[previous], points.xlon[previous], points.ylat[k],
-                                     points.xlon[k]);
-        previous = k;
+        const OnSphere here{points.ylat[k], points.xlon[k], std::cos(radians(points.ylat[k]))};
+        if (previous) metres += haversine_m(*previous, here);
+        previous = here;
     }
     return metres;
 }
@@ -279,16 +307,20 @@ SurveyStatistics survey_statistics(const StatisticsInput& input) {
     const DrawnOrder order(input.readings, input.drawn);
     stats.drawn = static_cast<std::int64_t>(order.size());
     stats.skipped = std::max<std::int64_t>(stats.read - stats.drawn, 0);
+    find_ends(order, stats);
+    // The values' tally and count do not depend on the order they come in: the walk over every
+    // drawn reading looks at its value alone.
     ValueTally values(order.size());
+    const GrowingColumn<float>& value = input.readings.value;
+    std::int64_t non_finite = 0;
     order.visit(0, order.pieces(), [&](const DrawnReading& d) {
-        if (!stats.first) stats.first = d.point;
-        stats.last = d.point;
-        const float v = input.readings.value[d.reading];
+        const float v = value[d.reading];
         if (std::isfinite(v))
             values.add(v);
         else
-            ++stats.non_finite;
+            ++non_finite;
     });
+    stats.non_finite = non_finite;
     stats.distance_m = route_distance_m(input.points, input.drawn);
     if (stats.drawn > stats.non_finite) stats.spread = spread_of(std::move(values).ascending());
     stats.above = time_above(input.drawn, input.thresholds);

@@ -14,12 +14,15 @@
 
 namespace tool {
 
+// The size and alignment of a large page where the system lends them.
+inline constexpr std::size_t kHugePageBytes = std::size_t{1} << 21;
+
 // Asks for large pages behind the whole 2 MiB blocks within [p, p + bytes). Only a hint: memory
 // the system cannot lend that way, or a system without such pages, stays as it is. A table
 // without a whole 2 MiB block is left alone, so a short survey's memory stays what it touches.
 inline void prefer_huge_pages([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    constexpr std::uintptr_t kHuge = kHugePageBytes;
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t begin = (at + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t end = (at + bytes) & ~(kHuge - 1);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +19,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "text/split.h"
+#include "tool/survey/huge_pages.h"
 
 namespace tool {
 
@@ -89,39 +92,78 @@ struct TrackPoints {
     }
 };
 
-// A column of values that only grows, kept in blocks of a fixed size: what it holds never
-// moves, so a day's readings are kept without the copies of a doubling vector and without its
-// tail of room set aside and never used.
+// A column of values that only grows, kept in blocks of one large page (2 MiB): what it holds
+// never moves, so a day's readings are kept without the copies of a doubling vector and without
+// its tail of room set aside and never used, and each block takes one page fault where 4 KiB
+// pages would take 512. The first block starts as 64 KiB of ordinary pages and is moved into a
+// whole block only when it fills, so a short survey's column stays that small.
 template <typename T>
 class GrowingColumn {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+    static_assert(std::has_single_bit(sizeof(T)) && sizeof(T) <= 64 * 1024);
+
   public:
+    static constexpr std::size_t kBlock = kHugePageBytes / sizeof(T);  // values a block
+    static constexpr std::size_t kFirst = 64 * 1024 / sizeof(T);       // values the first takes
+
     void push_back(T v) {
-        if (free_ == 0) [[unlikely]]
+        if (full()) [[unlikely]]
             add_block();
         *next_++ = v;
-        --free_;
     }
-    T operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
-    std::size_t size() const { return blocks_.size() * kBlock - free_; }
+    // Whether the next value needs room of a new block; push_in_room adds one when not.
+    bool full() const { return next_ == end_; }
+    void push_in_room(T v) { *next_++ = v; }
+
+    T operator[](std::size_t i) const { return blocks_[i >> kShift].get()[i & (kBlock - 1)]; }
+    std::size_t size() const {
+        if (blocks_.empty()) return 0;
+        return (blocks_.size() - 1) * kBlock +
+               static_cast<std::size_t>(next_ - blocks_.back().get());
+    }
     bool empty() const { return size() == 0; }
     // Nothing held, and the blocks given back.
     void clear() {
         blocks_.clear();
-        next_ = nullptr;
-        free_ = 0;
+        next_ = end_ = nullptr;
     }
 
   private:
-    static constexpr int kShift = 16;  // 65536 values a block: 256 kB of readings' values
-    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    static constexpr int kShift = std::countr_zero(kBlock);
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    using Block = std::unique_ptr<T, Free>;
+
     void add_block() {
-        blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-        next_ = blocks_.back().get();
-        free_ = kBlock;
+        if (blocks_.empty()) {
+            blocks_.push_back(allocated(std::malloc(kFirst * sizeof(T))));
+            next_ = blocks_.back().get();
+            end_ = next_ + kFirst;
+            return;
+        }
+        Block whole = allocated(std::aligned_alloc(kHugePageBytes, kHugePageBytes));
+        prefer_huge_pages(whole.get(), kHugePageBytes);
+        T* const at = whole.get();
+        if (blocks_.size() == 1 && end_ == blocks_.front().get() + kFirst) {
+            // The first block, full at its first size, moves into a whole one.
+            std::copy(blocks_.front().get(), next_, at);
+            next_ = at + kFirst;
+            blocks_.front() = std::move(whole);
+        } else {
+            blocks_.push_back(std::move(whole));
+            next_ = at;
+        }
+        end_ = at + kBlock;
     }
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    T* next_ = nullptr;     // where the next value goes, in the last block
-    std::size_t free_ = 0;  // room left in the last block
+    static Block allocated(void* p) {
+        if (p == nullptr) throw std::bad_alloc();
+        return Block(static_cast<T*>(p));
+    }
+
+    std::vector<Block> blocks_;
+    T* next_ = nullptr;  // where the next value goes, in the last block
+    T* end_ = nullptr;   // the end of the last block's room
 };
 
 // The readings behind the samples, one entry for each reading averaged into a sample, in the
@@ -150,17 +192,17 @@ struct SampleReadings {
     GrowingColumn<SampleRun> runs;
     GrowingColumn<LineAnchor> line_anchors;  // with keep_lines
 
-    // One more reading of `sample`; its line only when the lines are kept.
+    // One more reading of `sample`; its line only when the lines are kept (keep_lines set before
+    // the first reading). Called for every row of a day's log: a reading of the sample before, on
+    // the line after the one before, with room in its block, takes one test and two stores.
     void add(float at, float v, std::int32_t sample, std::int32_t log_line = 0) {
-        if (runs.empty() || last_sample_ != sample) {
-            runs.push_back({sample, static_cast<std::uint32_t>(value.size())});
-            last_sample_ = sample;
-        }
-        if (keep_lines && (line_anchors.empty() || log_line != last_line_ + 1))
-            line_anchors.push_back({static_cast<std::uint32_t>(value.size()), log_line});
+        // second and value fill alike, so the room of one is the room of both.
+        if ((sample != last_sample_) | (keep_lines & (log_line != last_line_ + 1)) | second.full())
+            [[unlikely]]
+            return add_marked(at, v, sample, log_line);
         last_line_ = log_line;
-        second.push_back(at);
-        value.push_back(v);
+        second.push_in_room(at);
+        value.push_in_room(v);
     }
     std::size_t size() const { return value.size(); }
     // Whether the readings were kept with their lines.
@@ -195,6 +237,19 @@ struct SampleReadings {
     }
 
   private:
+    // A reading that opens a run of its sample or of lines, or a block.
+    void add_marked(float at, float v, std::int32_t sample, std::int32_t log_line) {
+        if (runs.empty() || last_sample_ != sample) {
+            runs.push_back({sample, static_cast<std::uint32_t>(value.size())});
+            last_sample_ = sample;
+        }
+        if (keep_lines && (line_anchors.empty() || log_line != last_line_ + 1))
+            line_anchors.push_back({static_cast<std::uint32_t>(value.size()), log_line});
+        last_line_ = log_line;
+        second.push_back(at);
+        value.push_back(v);
+    }
+
     std::int32_t last_sample_ = 0;  // the sample of the last run
     std::int32_t last_line_ = 0;    // the line of the last reading
 };

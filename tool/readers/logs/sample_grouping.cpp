@@ -1,5 +1,5 @@
-// The sums are kept in the table's single-precision entries, added in log order and divided
-// once at the group's end: the printed digits of every sample depend on that order.
+// The series' start and end: a fresh table, and the count, maximum and mean the console prints of
+// the samples once the log is read.
 #include "tool/readers/logs/sample_grouping.h"
 
 #include <cmath>
@@ -12,17 +12,6 @@ SampleGrouping::SampleGrouping(SampleSeries& samples, std::int32_t navg)
     : samples_(samples), navg_(navg) {
     samples_.clear();
     samples_.sample_count = 1;
-}
-
-void SampleGrouping::add(float value, std::int32_t line) {
-    SampleReadings& kept = samples_.readings;
-    if (kept.keep) kept.add(placed_, value, samples_.sample_count, line);
-    samples_.conc[samples_.sample_count] += value;
-    if (++group_ == navg_) {
-        samples_.conc[samples_.sample_count] /= static_cast<float>(navg_);
-        ++samples_.sample_count;
-        group_ = 0;
-    }
 }
 
 void SampleGrouping::close(Console& console) {

@@ -38,7 +38,19 @@ class SampleGrouping {
 
     // An accepted reading's value, added to the open sample; the navg-th closes it with the mean.
     // The reading last placed, from `line` of the log, is kept when the samples keep readings.
-    void add(float value, std::int32_t line = 0);
+    // The sums are kept in the table's single-precision entries, added in log order and divided
+    // once at the group's end: the printed digits of every sample depend on that order. Called
+    // for every row of a log, so written where the reader's loop sees it whole.
+    void add(float value, std::int32_t line = 0) {
+        SampleReadings& kept = samples_.readings;
+        if (kept.keep) kept.add(placed_, value, samples_.sample_count, line);
+        samples_.conc[samples_.sample_count] += value;
+        if (++group_ == navg_) {
+            samples_.conc[samples_.sample_count] /= static_cast<float>(navg_);
+            ++samples_.sample_count;
+            group_ = 0;
+        }
+    }
 
     // Ends the series: the open sample, an incomplete group, is no sample; prints the count and
     // the maximum and mean of the samples' values.
