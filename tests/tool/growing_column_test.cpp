@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "tool/survey/huge_pages.h"
 #include "tool/survey/survey.h"
 
 namespace {
@@ -155,6 +157,49 @@ TEST(SampleReadings, ClearedReadingsStartAfresh) {
     EXPECT_EQ(kept.line_of(0), 4);
     EXPECT_EQ(kept.line_of(1), 5);
     EXPECT_EQ(kept.value[1], 40);
+}
+
+// The drawn stretches' list: every value kept in order as it outgrows the room set aside, and a
+// day's room taken in whole large pages.
+TEST(LargePageList, KeepsEveryValueAsItGrowsAndADaysRoomInLargePages) {
+    struct Case {
+        std::size_t reserved, filled;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {0, 40, "no room set aside: grown from a few"},
+        {10, 10, "exactly the room set aside"},
+        {10, 5000, "outgrowing a small room"},
+        {86400, 86400, "a day's stretches, in large pages"},
+        {1000, 200000, "outgrowing a small room into large pages"},
+    };
+    struct Stretch {
+        std::int32_t sample;
+        float value;
+        std::int32_t first, last, colour, spare;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tool::LargePageList<Stretch> list;
+        list.reserve(c.reserved);
+        for (std::size_t i = 0; i < c.filled; ++i) {
+            const auto k = static_cast<std::int32_t>(i);
+            list.push_back({k, 0.5f * static_cast<float>(k), k, k + 1, k % 256, -k});
+        }
+        ASSERT_EQ(list.size(), c.filled);
+        const auto kept = list.view();
+        ASSERT_EQ(kept.size(), c.filled);
+        for (std::size_t i = 0; i < c.filled; ++i) {
+            const auto k = static_cast<std::int32_t>(i);
+            ASSERT_EQ(kept[i].sample, k);
+            ASSERT_EQ(kept[i].value, 0.5f * static_cast<float>(k));
+            ASSERT_EQ(kept[i].last, k + 1);
+            ASSERT_EQ(kept[i].spare, -k);
+        }
+        if (c.filled * sizeof(Stretch) >= tool::kHugePageBytes / 2) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kept.data()) % tool::kHugePageBytes, 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace tool {
 namespace {
@@ -244,7 +245,7 @@ std::int32_t DrawnOrder::stretch_of(std::int32_t sample, std::int32_t hint) cons
     return static_cast<std::int32_t>(found - drawn_.begin());
 }
 
-DrawnOrder::DrawnOrder(const SampleReadings& readings, const std::vector<ClassifiedSample>& drawn)
+DrawnOrder::DrawnOrder(const SampleReadings& readings, std::span<const ClassifiedSample> drawn)
     : readings_(readings), drawn_(drawn) {
     bool timed_in_order = true;  // every reading timed, none before the one found before it
     float latest = -INFINITY;
@@ -269,7 +270,7 @@ DrawnOrder::DrawnOrder(const SampleReadings& readings, const std::vector<Classif
         });
 }
 
-double route_distance_m(const TrackPoints& points, const std::vector<ClassifiedSample>& drawn) {
+double route_distance_m(const TrackPoints& points, std::span<const ClassifiedSample> drawn) {
     std::vector<bool> on_route(static_cast<std::size_t>(points.point_count) + 1, false);
     for (const ClassifiedSample& s : drawn)
         for (std::int32_t k = std::max(s.first, 1); k <= std::min(s.last, points.point_count); ++k)
@@ -285,7 +286,7 @@ double route_distance_m(const TrackPoints& points, const std::vector<ClassifiedS
     return metres;
 }
 
-std::vector<TimeAbove> time_above(const std::vector<ClassifiedSample>& drawn,
+std::vector<TimeAbove> time_above(std::span<const ClassifiedSample> drawn,
                                   const std::vector<Threshold>& thresholds) {
     std::int64_t seconds = 0;
     for (const ClassifiedSample& s : drawn)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct DrawnReading {
 // so that consecutive pieces can go to different threads.
 class DrawnOrder {
   public:
-    DrawnOrder(const SampleReadings& readings, const std::vector<ClassifiedSample>& drawn);
+    DrawnOrder(const SampleReadings& readings, std::span<const ClassifiedSample> drawn);
 
     std::size_t size() const { return count_; }  // the drawn readings
     std::size_t pieces() const { return in_runs_ ? readings_.runs.size() : sorted_.size(); }
@@ -92,7 +93,7 @@ class DrawnOrder {
     }
 
     const SampleReadings& readings_;
-    const std::vector<ClassifiedSample>& drawn_;
+    std::span<const ClassifiedSample> drawn_;
     std::size_t count_ = 0;
     bool in_runs_ = true;               // the kept order is the time order
     std::vector<DrawnReading> sorted_;  // otherwise every drawn reading, in time order
@@ -100,7 +101,7 @@ class DrawnOrder {
 
 // The length of the drawn route: great-circle steps between consecutive drawn points that have
 // a position.
-double route_distance_m(const TrackPoints& points, const std::vector<ClassifiedSample>& drawn);
+double route_distance_m(const TrackPoints& points, std::span<const ClassifiedSample> drawn);
 
 // The survey's seconds above a threshold: the track points whose stretch's raw sample value is
 // strictly above it, and their share of all the drawn stretches' points (0 when there are none).
@@ -108,7 +109,7 @@ struct TimeAbove {
     std::int64_t seconds = 0;
     double share = 0;
 };
-std::vector<TimeAbove> time_above(const std::vector<ClassifiedSample>& drawn,
+std::vector<TimeAbove> time_above(std::span<const ClassifiedSample> drawn,
                                   const std::vector<Threshold>& thresholds);
 
 // The spread of the finite drawn readings. The standard deviation is the sample's (n - 1), as a
@@ -134,7 +135,7 @@ struct SurveyStatistics {
 struct StatisticsInput {
     const TrackPoints& points;
     const SampleReadings& readings;  // as the log's reader kept them
-    const std::vector<ClassifiedSample>& drawn;
+    std::span<const ClassifiedSample> drawn;
     std::int64_t read;  // the readings the log's reader read
     const std::vector<Threshold>& thresholds;
 };

@@ -4,8 +4,15 @@
 // table takes one fault for each 2 MiB instead.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #if defined(__linux__)
@@ -29,6 +36,46 @@ inline void prefer_huge_pages([[maybe_unused]] const void* p, [[maybe_unused]] s
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
+
+// A list of plain values filled one by one, whose room, once it is half a large page or more, is
+// taken in whole large pages: a day's drawn stretches are some two megabytes, which in 4 KiB
+// pages would cost each output that keeps them five hundred faults.
+template <class T>
+class LargePageList {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        if (n > SIZE_MAX / sizeof(T) - kHugePageBytes) throw std::bad_alloc();
+        std::size_t bytes = n * sizeof(T);
+        const bool large = bytes >= kHugePageBytes / 2;
+        if (large) bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        const std::size_t alignment = large ? kHugePageBytes : alignof(std::max_align_t);
+        bytes = (bytes + alignment - 1) / alignment * alignment;  // as aligned_alloc asks
+        Room room(static_cast<T*>(std::aligned_alloc(alignment, bytes)));
+        if (!room) throw std::bad_alloc();
+        if (large) prefer_huge_pages(room.get(), bytes);
+        if (size_ > 0) std::memcpy(room.get(), room_.get(), size_ * sizeof(T));
+        room_ = std::move(room);
+        capacity_ = bytes / sizeof(T);
+    }
+    void push_back(const T& v) {
+        if (size_ == capacity_) [[unlikely]]
+            reserve(std::max<std::size_t>(16, 2 * capacity_));
+        room_[size_++] = v;
+    }
+    std::size_t size() const { return size_; }
+    std::span<const T> view() const { return {room_.get(), size_}; }
+
+  private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    using Room = std::unique_ptr<T[], Free>;
+    Room room_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 // The room a list has set aside, ahead of its being filled.
 template <class T>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <span>
 
 #include "tool/io/output_file.h"
 #include "tool/writers/legend.h"
@@ -18,7 +19,7 @@ bool placed(const TrackPoints& points, std::int32_t k) {
 
 }  // namespace
 
-std::vector<DrawnStretch> drawn_stretches(const std::vector<ClassifiedSample>& samples) {
+std::vector<DrawnStretch> drawn_stretches(std::span<const ClassifiedSample> samples) {
     std::vector<DrawnStretch> drawn;
     drawn.reserve(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -70,7 +71,8 @@ std::vector<std::int32_t> line_points(const TrackPoints& points, const DrawnStre
 }
 
 void RouteWriter::finish(const ColourScale& scale) {
-    write({run_.points, samples_, run_.clock, run_.scale.units, scale}, run_.outputs.file(id_));
+    write({run_.points, samples_.view(), run_.clock, run_.scale.units, scale},
+          run_.outputs.file(id_));
 }
 
 }  // namespace tool

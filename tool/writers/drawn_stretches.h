@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tool/engine/colour_scale.h"
 #include "tool/io/output_file.h"
 #include "tool/io/outputs.h"
+#include "tool/survey/huge_pages.h"
 #include "tool/survey/survey.h"
 #include "tool/time/track_time.h"
 #include "tool/writers/sample_writer.h"
@@ -24,7 +26,7 @@ struct DrawnStretch {
 };
 
 // The stretches of `samples` (in sample order) with their drawn ends.
-std::vector<DrawnStretch> drawn_stretches(const std::vector<ClassifiedSample>& samples);
+std::vector<DrawnStretch> drawn_stretches(std::span<const ClassifiedSample> samples);
 
 // Runs of consecutive joined stretches of one class: [begin, end) indices into `drawn`, the
 // unit the web map draws as one line (one path, or pieces of a very long one) and answers a
@@ -48,17 +50,17 @@ std::vector<std::int32_t> line_points(const TrackPoints& points, const DrawnStre
 // What a writer of the whole route draws from.
 struct SurveyRoute {
     const TrackPoints& points;
-    const std::vector<ClassifiedSample>& samples;  // in sample order
-    const TrackClock& clock;                       // every time of the route through it
-    std::string units;                             // of the concentrations; may be empty
+    std::span<const ClassifiedSample> samples;  // in sample order
+    const TrackClock& clock;                    // every time of the route through it
+    std::string units;                          // of the concentrations; may be empty
     const ColourScale& scale;
 };
 
 // Gathers the samples and, once the scale is known, writes the route to one file.
 class RouteWriter : public SampleWriter {
   public:
-    // Room for every sample set aside at once: a day's stretches, copied as they grew, touched
-    // twice the memory they hold.
+    // Room for every sample set aside at once, in large pages: a day's stretches, copied as they
+    // grew, touched twice the memory they hold.
     RouteWriter(const WriterRun& run, Outputs::Id id) : run_(run), id_(id) {
         samples_.reserve(static_cast<std::size_t>(std::max(run.measures.samples.sample_count, 0)));
     }
@@ -73,7 +75,7 @@ class RouteWriter : public SampleWriter {
   private:
     const WriterRun& run_;
     Outputs::Id id_;
-    std::vector<ClassifiedSample> samples_;
+    LargePageList<ClassifiedSample> samples_;
 };
 
 }  // namespace tool

@@ -3,6 +3,7 @@
 // raw and smoothed concentration over the time of the survey.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace tool {
 
 struct QuickLook {
     const TrackPoints& points;
-    const std::vector<ClassifiedSample>& drawn;
+    std::span<const ClassifiedSample> drawn;
     std::string species;
     const ColourScale& scale;
     double deg100m;           // degrees of latitude in 100 m, for the scale bar

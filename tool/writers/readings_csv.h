@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct ReadingsTable {
     bool species_column;
     const TrackPoints& points;
     const SampleReadings& readings;  // kept with their lines
-    const std::vector<ClassifiedSample>& drawn;
+    std::span<const ClassifiedSample> drawn;
     const TrackClock& clock;
 };
 

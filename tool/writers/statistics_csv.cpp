@@ -3,6 +3,7 @@
 #include "tool/writers/statistics_csv.h"
 
 #include <cmath>
+#include <span>
 
 #include "text/csv.h"
 #include "text/write_number.h"
@@ -83,7 +84,7 @@ std::string statistics_line(const std::string& species, const SurveyStatistics& 
     return line;
 }
 
-SurveyStatistics statistics_of(const WriterRun& run, const std::vector<ClassifiedSample>& drawn) {
+SurveyStatistics statistics_of(const WriterRun& run, std::span<const ClassifiedSample> drawn) {
     return survey_statistics({run.points, run.measures.samples.readings, drawn,
                               run.measures.rows_read, run.measures.thresholds});
 }

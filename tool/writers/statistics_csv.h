@@ -4,6 +4,7 @@
 // line.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ std::string statistics_line(const std::string& species, const SurveyStatistics& 
                             const std::vector<Threshold>& thresholds, const std::string& units);
 
 // The statistics of the drawn stretches of a run's species.
-SurveyStatistics statistics_of(const WriterRun& run, const std::vector<ClassifiedSample>& drawn);
+SurveyStatistics statistics_of(const WriterRun& run, std::span<const ClassifiedSample> drawn);
 
 // Gathers one species' drawn stretches and adds its row to the run's statistics file, with the
 // titles when the file is still empty; so the species of a run share one file.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 
 #include "text/write_number.h"
@@ -293,7 +294,7 @@ std::string species_page_closing(bool ramp) {
     return page;
 }
 
-WebMapMeasures web_map_measures(const WriterRun& run, const std::vector<ClassifiedSample>& drawn) {
+WebMapMeasures web_map_measures(const WriterRun& run, std::span<const ClassifiedSample> drawn) {
     WebMapMeasures measures{run.measures.thresholds, {}};
     if (!run.asked.stats) return measures;
     const std::vector<std::string> titles = statistics_titles(run.measures.thresholds);

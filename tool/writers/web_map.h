@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ std::string ramp_legend_style();
 std::string ramp_legend_scripts(const ColourScale& scale);
 
 // The measures of the run's species, from its drawn stretches.
-WebMapMeasures web_map_measures(const WriterRun& run, const std::vector<ClassifiedSample>& drawn);
+WebMapMeasures web_map_measures(const WriterRun& run, std::span<const ClassifiedSample> drawn);
 
 // The page of several species: one map and strip, each species' survey in a block of its own,
 // and a switch above the map that draws the species chosen (the first at the start) where the
