@@ -45,29 +45,73 @@ void close_list(std::string& out) {
     out += ']';
 }
 
-// A JSON list of one item or more per drawn stretch, formatted in blocks of stretches on the
-// run's threads: `format(begin, end, text)` appends each item of stretches begin..end-1 after a
-// comma, and the list's first comma is dropped as the blocks go out in order, so a block's text
-// needs nothing from the blocks before it. `piece_done` is called after each block.
-template <typename Format>
-void write_list_in_blocks(std::string& out, std::size_t stretches, const WebMapBlocks& blocks,
-                          const std::function<void()>& piece_done, const Format& format) {
-    const std::size_t size = std::max<std::size_t>(blocks.stretches, 1);
-    bool first = true;
-    out += '[';
-    write_blocks_in_order(
-        blocks.threads, (stretches + size - 1) / size,
-        [&](std::size_t block, std::string& text) {
-            format(block * size, std::min(stretches, (block + 1) * size), text);
-        },
-        [&](const std::string& text) {
-            if (text.empty()) return;
-            out.append(text, first ? 1 : 0);
-            first = false;
-            if (piece_done) piece_done();
-        });
-    out += ']';
-}
+// The survey's long lists, one after another, each a JSON list of items formatted in blocks on
+// the run's threads; all in one go, so the threads are started once for them all (starting one
+// costs a few milliseconds). A block's format appends each of its items after a comma, and each
+// list's first comma is dropped as the blocks go out in order, so a block's text needs nothing
+// from the blocks before it.
+class ListsInBlocks {
+  public:
+    using Format = std::function<void(std::size_t block, std::string& text)>;
+
+    // A list of `blocks` blocks (an empty one for none) after the text `before` it.
+    void add(std::string before, std::size_t blocks, Format format) {
+        lists_.push_back({std::move(before), std::max<std::size_t>(blocks, 1), std::move(format)});
+    }
+
+    // Appends the lists to `out`, `piece_done` called after each block.
+    void write(std::string& out, int threads, const std::function<void()>& piece_done) const {
+        std::vector<std::size_t> starts;  // each list's first block among all
+        std::size_t count = 0;
+        for (const List& list : lists_) {
+            starts.push_back(count);
+            count += list.blocks;
+        }
+        const auto list_of = [&](std::size_t block) {
+            return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), block) -
+                                            starts.begin()) -
+                   1;
+        };
+        std::size_t written = 0;
+        bool first_item = true;
+        write_blocks_in_order(
+            threads, count,
+            [&](std::size_t block, std::string& text) {
+                const std::size_t k = list_of(block);
+                // The slots of the blocks in hand lie side by side: a text grown in place would
+                // share its length's cache line with the next block's, and two threads
+                // appending to them would pass that line to and fro at every item.
+                std::string mine;
+                mine.swap(text);
+                lists_[k].format(block - starts[k], mine);
+                text.swap(mine);
+            },
+            [&](const std::string& text) {
+                // Blocks are written one at a time and in order: the one written is the next.
+                const std::size_t block = written++;
+                const std::size_t k = list_of(block);
+                if (block == starts[k]) {
+                    out += lists_[k].before;
+                    out += '[';
+                    first_item = true;
+                }
+                if (!text.empty()) {
+                    out.append(text, first_item ? 1 : 0);
+                    first_item = false;
+                }
+                if (block + 1 == starts[k] + lists_[k].blocks) out += ']';
+                if (piece_done) piece_done();
+            });
+    }
+
+  private:
+    struct List {
+        std::string before;
+        std::size_t blocks;
+        Format format;
+    };
+    std::vector<List> lists_;
+};
 
 // An item put at `p` after its comma, for items gathered a stretch or a point at a time and
 // appended to the list's text at once: a day has a million of them.
@@ -270,35 +314,37 @@ void write_survey_json(std::string& out, const SurveyRoute& route, const std::st
            ",\"legend\":" + legend + ",\n\"stretches\":";
 
     const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
-    const auto list = [&](const auto& append_block) {
-        write_list_in_blocks(out, drawn.size(), blocks, piece_done,
-                             [&](std::size_t begin, std::size_t end, std::string& text) {
-                                 append_block(text, begin, end);
-                             });
+    const std::size_t size = std::max<std::size_t>(blocks.stretches, 1);
+    const std::size_t count = (drawn.size() + size - 1) / size;
+    // A list of one item or more a stretch, block by block of `size` stretches.
+    const auto per_stretch = [&](const auto& append) {
+        return [&drawn, size, append](std::size_t block, std::string& text) {
+            append(text, block * size, std::min(drawn.size(), (block + 1) * size));
+        };
     };
-    list([&](std::string& text, std::size_t begin, std::size_t end) {
-        append_stretches(text, route.points, drawn, begin, end);
+    ListsInBlocks lists;
+    lists.add("", count, per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_stretches(text, route.points, drawn, begin, end);
+              }));
+    lists.add(",\n\"raw\":", count,
+              per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_shown_values(text, drawn, &ClassifiedSample::conc, begin, end);
+              }));
+    lists.add(",\n\"smoothed\":", count,
+              per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_shown_values(text, drawn, &ClassifiedSample::smoothed, begin, end);
+              }));
+    lists.add(",\n\"runs\":", 1, [&](std::size_t, std::string& text) {
+        for (const StretchRun& run : class_runs(drawn)) {
+            append_item(text, static_cast<std::int64_t>(run.begin));
+            append_item(text, static_cast<std::int64_t>(run.end));
+        }
     });
-    out += ",\n\"raw\":";
-    list([&](std::string& text, std::size_t begin, std::size_t end) {
-        append_shown_values(text, drawn, &ClassifiedSample::conc, begin, end);
-    });
-    out += ",\n\"smoothed\":";
-    list([&](std::string& text, std::size_t begin, std::size_t end) {
-        append_shown_values(text, drawn, &ClassifiedSample::smoothed, begin, end);
-    });
-    out += ",\n\"runs\":[";
-    std::string runs;
-    for (const StretchRun& run : class_runs(drawn)) {
-        append_item(runs, static_cast<std::int64_t>(run.begin));
-        append_item(runs, static_cast<std::int64_t>(run.end));
-    }
-    out.append(runs, runs.empty() ? 0 : 1);
-    out += "]";
-    out += ",\n\"positions\":";
-    list([&](std::string& text, std::size_t begin, std::size_t end) {
-        append_positions(text, route.points, drawn, begin, end);
-    });
+    lists.add(",\n\"positions\":", count,
+              per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_positions(text, route.points, drawn, begin, end);
+              }));
+    lists.write(out, blocks.threads, piece_done);
     out += measures_json(measures, route.units) + "}";
 }
 

@@ -27,7 +27,7 @@ struct WebMapMeasures {
 // `stretches` stretches on up to `threads` threads, the bytes the same for any number of either.
 struct WebMapBlocks {
     int threads = 1;
-    std::size_t stretches = 8192;  // a block of a list's text is some tens of kilobytes
+    std::size_t stretches = 2048;  // a block of a list's text is some tens of kilobytes
 };
 
 // The page, appended to `out` as it is written; `piece_done` is called after each piece of the
