@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
 #include "survey.h"
+#include "text/write_number.h"
 #include "tool/engine/colour_scale.h"
 
 namespace {
@@ -177,6 +180,125 @@ TEST(WebMapPage, EscapedTextAndTheSameBytesFlushedPieceByPiece) {
     });
     EXPECT_GT(pieces, 3);  // at least one a stretch
     EXPECT_EQ(written + buffer, page);
+}
+
+// A day's lists are formatted in blocks of stretches, on as many threads as the run has: each
+// block finds what its edges need from the stretches beside it (a value's neighbours, the last
+// position before it, past a stretch with none), so the page is the same bytes however the
+// stretches are cut and shared out. Raw 11.76 takes a fourth digit from 11.84 in the block
+// before; the stretch of sample 2 has no drawable point (point 2 has no position and it is not
+// joined to the next), so the position of sample 3 is told from point 1.
+TEST(WebMapBlocks, ListsAcrossBlockEdgesAsOnePassWritesThem) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    const double nowhere = std::numeric_limits<double>::quiet_NaN();
+    const double lon[] = {0, 4.41, nowhere, 4.42, 4.43, 4.44};
+    const double lat[] = {0, 51.21, 51.21, 51.21, 51.22, 51.22};
+    for (int k = 1; k <= 5; ++k) {
+        p.xlon[k] = lon[k];
+        p.ylat[k] = lat[k];
+    }
+    p.point_count = 5;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<tool::ClassifiedSample> samples = {
+        {1, 11.84f, 5.0f, 1, 1, 1}, {2, 11.76f, 5.0f, 2, 2, 2}, {3, nan, 7.0f, 3, 4, 5}};
+    const tool::RunZone utc;
+    const tool::TrackClock clock{{2024, 5, 14, 8, 30, 0}, std::nullopt, utc};
+    const tool::ColourScale scale(tool::ScaleChoice{}, 7.0f);
+    const tool::SurveyRoute route{p, samples, clock, "ppb", scale};
+    // Sample 1 is joined to sample 2's point 2 (no position), sample 2 to nothing; the runs
+    // break at each change of class.
+    const std::string lists =
+        "\"stretches\":[1,1,1,1,1,2,2,2,0,2,3,4,5,2,3],\n"
+        "\"raw\":[\"11.84\",\"11.76\",null],\n"
+        "\"smoothed\":[\"5.00\",\"5.00\",\"7.00\"],\n"
+        "\"runs\":[0,1,1,2,2,3],\n"
+        "\"positions\":[44100000,512100000,200000,100000,100000,0]}";
+    const std::string one_pass = tool::web_map_html(route, "NO2", std::nullopt, {}, {1, 8192});
+    EXPECT_NE(one_pass.find(lists), std::string::npos)
+        << one_pass.substr(one_pass.find("\"stretches\""), 300);
+    for (const std::size_t stretches : {1, 2})
+        for (const int threads : {1, 2, 3})
+            EXPECT_EQ(tool::web_map_html(route, "NO2", std::nullopt, {}, {threads, stretches}),
+                      one_pass)
+                << threads << " threads, blocks of " << stretches;
+}
+
+// A route of a few hundred stretches in blocks of a few: values that need from three to nine
+// digits to stay apart from a neighbour, values that are no number, points without a position
+// and gaps between stretches. The page is the one of a single block on one thread whatever
+// the threads and blocks, and each series reads as the values apart from their neighbours do.
+TEST(WebMapBlocks, TheSamePageOnAnyThreadsAndBlocks) {
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    const int points = 900;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int k = 1; k <= points; ++k) {
+        const bool placed = next() % 17 != 0;
+        p.xlon[k] = placed ? 4.4 + 1e-5 * k : std::numeric_limits<double>::quiet_NaN();
+        p.ylat[k] = 51.2 + 1e-5 * static_cast<double>(next() % 100);
+    }
+    p.point_count = points;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<tool::ClassifiedSample> samples;
+    std::int32_t first = 1;
+    for (std::int32_t sample = 1; first <= points - 3; ++sample) {
+        const std::int32_t last = first + static_cast<std::int32_t>(next() % 3);
+        // Close values step by a few units of the float's last place, far ones jump.
+        const auto value = [&](float base) {
+            switch (next() % 8) {
+                case 0:
+                    return nan;
+                case 1:
+                    return inf;
+                case 2:
+                    return base;
+                case 3:
+                    return std::nextafter(base, 100.0f);
+                default:
+                    return base + static_cast<float>(next() % 1000) * 1e-5f;
+            }
+        };
+        const float base = 20.0f + static_cast<float>(next() % 4);
+        samples.push_back(
+            {sample, value(base), value(base), 1 + static_cast<int>(next() % 3), first, last});
+        first = last + 1 + (next() % 5 == 0 ? 2 : 0);  // now and then a gap in the track
+    }
+    ASSERT_GT(samples.size(), 300u);
+    const tool::RunZone utc;
+    const tool::TrackClock clock{{2024, 5, 14, 8, 30, 0}, std::nullopt, utc};
+    const tool::ColourScale scale(tool::ScaleChoice{}, 24.0f);
+    const tool::SurveyRoute route{p, samples, clock, "ppb", scale};
+    const std::string one_pass =
+        tool::web_map_html(route, "NO2", std::nullopt, {}, {1, samples.size()});
+
+    // Each series as one pass over it keeps its values apart.
+    for (const auto& [name, value] : {std::pair{"raw", &tool::ClassifiedSample::conc},
+                                      std::pair{"smoothed", &tool::ClassifiedSample::smoothed}}) {
+        std::vector<double> values;
+        for (const tool::ClassifiedSample& s : samples)
+            values.push_back(static_cast<double>(s.*value));
+        const std::vector<std::string> texts = text::write_significant_apart(values, 3);
+        std::string list = "\"" + std::string(name) + "\":[";
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            list += i == 0 ? "" : ",";
+            list += std::isfinite(values[i]) ? "\"" + texts[i] + "\"" : "null";
+            longest = std::max(longest, texts[i].size());
+        }
+        EXPECT_GE(longest, 8u) << name << ": some value needs more than six digits";
+        EXPECT_NE(one_pass.find(list + "]"), std::string::npos) << name;
+    }
+    for (const std::size_t stretches : {1, 7, 64})
+        for (const int threads : {1, 2, 3})
+            EXPECT_EQ(tool::web_map_html(route, "NO2", std::nullopt, {}, {threads, stretches}),
+                      one_pass)
+                << threads << " threads, blocks of " << stretches;
 }
 
 }  // namespace

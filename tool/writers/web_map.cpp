@@ -5,6 +5,8 @@
 // second stays a few megabytes.
 #include "tool/writers/web_map.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "text/write_number.h"
+#include "tool/threads/blocks_in_order.h"
 #include "tool/time/track_time.h"
 #include "tool/writers/legend.h"
 #include "tool/writers/statistics_csv.h"
@@ -43,67 +46,195 @@ void close_list(std::string& out) {
     out += ']';
 }
 
-// A list written item by item: the comma goes before each item after the first, so the list is
-// right whenever the file is flushed.
-class ListText {
+// The survey's long lists, one after another, each a JSON list of items formatted in blocks on
+// the run's threads; all in one go, so the threads are started once for them all (starting one
+// costs a few milliseconds). A block's format appends each of its items after a comma, and each
+// list's first comma is dropped as the blocks go out in order, so a block's text needs nothing
+// from the blocks before it.
+class ListsInBlocks {
   public:
-    explicit ListText(std::string& out) : out_(out) { out_ += '['; }
-    void integer(std::int64_t v) {
-        next();
-        char text[24];
-        out_.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    using Format = std::function<void(std::size_t block, std::string& text)>;
+
+    // A list of `blocks` blocks (an empty one for none) after the text `before` it.
+    void add(std::string before, std::size_t blocks, Format format) {
+        lists_.push_back({std::move(before), std::max<std::size_t>(blocks, 1), std::move(format)});
     }
-    void text(std::string_view item) {
-        next();
-        out_ += item;
+
+    // Appends the lists to `out`, `piece_done` called after each block.
+    void write(std::string& out, int threads, const std::function<void()>& piece_done) const {
+        std::vector<std::size_t> starts;  // each list's first block among all
+        std::size_t count = 0;
+        for (const List& list : lists_) {
+            starts.push_back(count);
+            count += list.blocks;
+        }
+        const auto list_of = [&](std::size_t block) {
+            return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), block) -
+                                            starts.begin()) -
+                   1;
+        };
+        std::size_t written = 0;
+        bool first_item = true;
+        write_blocks_in_order(
+            threads, count,
+            [&](std::size_t block, std::string& text) {
+                const std::size_t k = list_of(block);
+                // The slots of the blocks in hand lie side by side: a text grown in place would
+                // share its length's cache line with the next block's, and two threads
+                // appending to them would pass that line to and fro at every item.
+                std::string mine;
+                mine.swap(text);
+                lists_[k].format(block - starts[k], mine);
+                text.swap(mine);
+            },
+            [&](const std::string& text) {
+                // Blocks are written one at a time and in order: the one written is the next.
+                const std::size_t block = written++;
+                const std::size_t k = list_of(block);
+                if (block == starts[k]) {
+                    out += lists_[k].before;
+                    out += '[';
+                    first_item = true;
+                }
+                if (!text.empty()) {
+                    out.append(text, first_item ? 1 : 0);
+                    first_item = false;
+                }
+                if (block + 1 == starts[k] + lists_[k].blocks) out += ']';
+                if (piece_done) piece_done();
+            });
     }
-    void close() { out_ += ']'; }
 
   private:
-    void next() {
-        if (!first_) out_ += ',';
-        first_ = false;
-    }
-    std::string& out_;
-    bool first_ = true;
+    struct List {
+        std::string before;
+        std::size_t blocks;
+        Format format;
+    };
+    std::vector<List> lists_;
 };
 
-// The values of one series along the route as strings the page shows as they are, "3.50"
-// keeping its last zero; null for a value that is not a number. The strip draws them too:
-// three digits are within half a percent of the value, under a pixel of its height.
-void write_shown_values(std::string& out, const std::vector<DrawnStretch>& drawn,
-                        float ClassifiedSample::*value, const std::function<void()>& piece_done) {
-    constexpr int kDigits = 3;
+// An item put at `p` after its comma, for items gathered a stretch or a point at a time and
+// appended to the list's text at once: a day has a million of them.
+constexpr std::size_t kItemChars = 21;  // the comma and an int64's 20 characters
+char* put_item(char* p, std::int64_t v) {
+    *p++ = ',';
+    return std::to_chars(p, p + kItemChars - 1, v).ptr;
+}
+
+void append_item(std::string& text, std::int64_t v) {
+    char item[kItemChars];
+    text.append(item, put_item(item, v));
+}
+
+// One value's texts at three digits and more, each worked out when first asked for: a value is
+// compared with both its neighbours at each count of digits, and each text serves all three.
+class ShownValue {
+  public:
+    static constexpr int kDigits = 3;  // within half a percent, under a pixel of the strip
+    static constexpr int kMostDigits = 9;
+
+    void reset(double value) {
+        value_ = value;
+        known_ = 0;
+    }
+    double value() const { return value_; }
+    const std::string& text(int digits) {
+        const auto k = static_cast<std::size_t>(digits - kDigits);
+        if ((known_ & (1u << k)) == 0) {
+            texts_[k] = text::write_significant(value_, digits);
+            known_ |= 1u << k;
+        }
+        return texts_[k];
+    }
+
+  private:
+    double value_ = 0;
+    unsigned known_ = 0;
+    std::array<std::string, kMostDigits - kDigits + 1> texts_;
+};
+
+// The values of stretches begin..end-1 of one series, as strings the page shows as they are,
+// "3.50" keeping its last zero; null for a value that is not a number. A value is written with
+// three digits, or the fewest more, up to nine, that keep it apart from a different value
+// beside it. Its neighbours' texts come from their values, so a block of the series stands alone.
+void append_shown_values(std::string& text, const std::vector<DrawnStretch>& drawn,
+                         float ClassifiedSample::*value, std::size_t begin, std::size_t end) {
     const std::size_t n = drawn.size();
     const auto at = [&](std::size_t i) { return static_cast<double>(drawn[i].s.*value); };
-    // Each value's text at three digits, worked out once for it and its two neighbours: only
-    // where a neighbour reads alike does the value need more.
-    std::string before, here, after = n > 0 ? text::write_significant(at(0), kDigits) : "";
-    ListText list(out);
-    for (std::size_t i = 0; i < n; ++i) {
-        before = std::move(here);
-        here = std::move(after);
-        after = i + 1 < n ? text::write_significant(at(i + 1), kDigits) : "";
-        const double v = at(i);
+    // The window of the value before, this one and the one after, moved on by turning it.
+    std::array<ShownValue, 3> window;
+    ShownValue *before = &window[0], *here = &window[1], *after = &window[2];
+    if (begin > 0) here->reset(at(begin - 1));
+    if (begin < end) after->reset(at(begin));
+    for (std::size_t i = begin; i < end; ++i) {
+        ShownValue* const spare = before;
+        before = here;  // i - 1
+        here = after;   // i
+        after = spare;
+        if (i + 1 < n) after->reset(at(i + 1));
+        const double v = here->value();
         if (!std::isfinite(v)) {
-            list.text("null");
-        } else {
-            const auto alike = [&](std::size_t j, const std::string& shown) {
-                return std::isfinite(at(j)) && at(j) != v && shown == here;
-            };
-            const double left = i > 0 ? at(i - 1) : 0, right = i + 1 < n ? at(i + 1) : 0;
-            const bool apart =
-                !(i > 0 && alike(i - 1, before)) && !(i + 1 < n && alike(i + 1, after));
-            list.text('"' +
-                      (apart
-                           ? here
-                           : text::write_significant_apart(v, i > 0 ? &left : nullptr,
-                                                           i + 1 < n ? &right : nullptr, kDigits)) +
-                      '"');
+            text += ",null";
+            continue;
         }
-        if (piece_done) piece_done();
+        // Values that are not numbers read alike however many digits are written.
+        const auto alike = [&](bool present, ShownValue& other, int digits) {
+            return present && std::isfinite(other.value()) && other.value() != v &&
+                   other.text(digits) == here->text(digits);
+        };
+        int digits = ShownValue::kDigits;
+        while (digits < ShownValue::kMostDigits &&
+               (alike(i > 0, *before, digits) || alike(i + 1 < n, *after, digits)))
+            ++digits;
+        text += ",\"";
+        text += here->text(digits);
+        text += '"';
     }
-    list.close();
+}
+
+// Per stretch of begin..end-1 its sample, first and last second, number of positions and class.
+void append_stretches(std::string& text, const TrackPoints& points,
+                      const std::vector<DrawnStretch>& drawn, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const ClassifiedSample& s = drawn[i].s;
+        char items[5 * kItemChars];
+        char* p = put_item(items, s.sample);
+        p = put_item(p, s.first);
+        p = put_item(p, s.last);
+        p = put_item(
+            p, static_cast<std::int64_t>(drawable_points(points, s.first, drawn[i].end).size()));
+        p = put_item(p, s.colour_class);
+        text.append(items, p);
+    }
+}
+
+// The positions of stretches begin..end-1 in 1e-7 degrees, each as the difference to the one
+// before (the first of the route to 0,0), which a block finds for itself as the last drawable
+// point of the stretches before it.
+void append_positions(std::string& text, const TrackPoints& points,
+                      const std::vector<DrawnStretch>& drawn, std::size_t begin, std::size_t end) {
+    const auto position = [&](std::int32_t k) {
+        return std::pair{static_cast<std::int64_t>(std::llround(points.xlon[k] * 1e7)),
+                         static_cast<std::int64_t>(std::llround(points.ylat[k] * 1e7))};
+    };
+    std::pair<std::int64_t, std::int64_t> last{0, 0};
+    for (std::size_t j = begin; j-- > 0;) {
+        const std::vector<std::int32_t> before =
+            drawable_points(points, drawn[j].s.first, drawn[j].end);
+        if (!before.empty()) {
+            last = position(before.back());
+            break;
+        }
+    }
+    for (std::size_t i = begin; i < end; ++i)
+        for (const std::int32_t k : drawable_points(points, drawn[i].s.first, drawn[i].end)) {
+            const auto here = position(k);
+            char items[2 * kItemChars];
+            text.append(items, put_item(put_item(items, here.first - last.first),
+                                        here.second - last.second));
+            last = here;
+        }
 }
 
 // The changes of the clock's offset over the track, as "changes":[[second,shift,"+hh:mm"],...]:
@@ -167,7 +298,7 @@ std::string measures_json(const WebMapMeasures& measures, const std::string& uni
 // each stretch of each list.
 void write_survey_json(std::string& out, const SurveyRoute& route, const std::string& species,
                        const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
-                       const std::function<void()>& piece_done) {
+                       const std::function<void()>& piece_done, const WebMapBlocks& blocks) {
     // The classes from the top, each range with its units after the numbers; on the ramp its
     // steps, whose colours the route takes, and which its own legend then draws as a bar.
     std::string legend = "[";
@@ -184,43 +315,37 @@ void write_survey_json(std::string& out, const SurveyRoute& route, const std::st
            ",\"legend\":" + legend + ",\n\"stretches\":";
 
     const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
-    ListText stretches(out);
-    for (const DrawnStretch& d : drawn) {
-        stretches.integer(d.s.sample);
-        stretches.integer(d.s.first);
-        stretches.integer(d.s.last);
-        stretches.integer(
-            static_cast<std::int64_t>(drawable_points(route.points, d.s.first, d.end).size()));
-        stretches.integer(d.s.colour_class);
-        if (piece_done) piece_done();
-    }
-    stretches.close();
-    out += ",\n\"raw\":";
-    write_shown_values(out, drawn, &ClassifiedSample::conc, piece_done);
-    out += ",\n\"smoothed\":";
-    write_shown_values(out, drawn, &ClassifiedSample::smoothed, piece_done);
-    out += ",\n\"runs\":";
-    ListText runs(out);
-    for (const StretchRun& run : class_runs(drawn)) {
-        runs.integer(static_cast<std::int64_t>(run.begin));
-        runs.integer(static_cast<std::int64_t>(run.end));
-    }
-    runs.close();
-    out += ",\n\"positions\":";
-    ListText positions(out);
-    std::int64_t lon = 0, lat = 0;
-    for (const DrawnStretch& d : drawn) {
-        for (const std::int32_t k : drawable_points(route.points, d.s.first, d.end)) {
-            const auto x = static_cast<std::int64_t>(std::llround(route.points.xlon[k] * 1e7));
-            const auto y = static_cast<std::int64_t>(std::llround(route.points.ylat[k] * 1e7));
-            positions.integer(x - lon);
-            positions.integer(y - lat);
-            lon = x;
-            lat = y;
+    const std::size_t size = std::max<std::size_t>(blocks.stretches, 1);
+    const std::size_t count = (drawn.size() + size - 1) / size;
+    // A list of one item or more a stretch, block by block of `size` stretches.
+    const auto per_stretch = [&](const auto& append) {
+        return [&drawn, size, append](std::size_t block, std::string& text) {
+            append(text, block * size, std::min(drawn.size(), (block + 1) * size));
+        };
+    };
+    ListsInBlocks lists;
+    lists.add("", count, per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_stretches(text, route.points, drawn, begin, end);
+              }));
+    lists.add(",\n\"raw\":", count,
+              per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_shown_values(text, drawn, &ClassifiedSample::conc, begin, end);
+              }));
+    lists.add(",\n\"smoothed\":", count,
+              per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_shown_values(text, drawn, &ClassifiedSample::smoothed, begin, end);
+              }));
+    lists.add(",\n\"runs\":", 1, [&](std::size_t, std::string& text) {
+        for (const StretchRun& run : class_runs(drawn)) {
+            append_item(text, static_cast<std::int64_t>(run.begin));
+            append_item(text, static_cast<std::int64_t>(run.end));
         }
-        if (piece_done) piece_done();
-    }
-    positions.close();
+    });
+    lists.add(",\n\"positions\":", count,
+              per_stretch([&](std::string& text, std::size_t begin, std::size_t end) {
+                  append_positions(text, route.points, drawn, begin, end);
+              }));
+    lists.write(out, blocks.threads, piece_done);
     out += measures_json(measures, route.units) + "}";
 }
 
@@ -260,10 +385,10 @@ std::string species_page_opening(const std::vector<std::string>& species, const 
 void write_species_page_layer(std::string& out, const SurveyRoute& route,
                               const std::string& species, const std::optional<Tiles>& tiles,
                               const WebMapMeasures& measures,
-                              const std::function<void()>& piece_done) {
+                              const std::function<void()>& piece_done, const WebMapBlocks& blocks) {
     out += "<script type=\"application/json\" class=\"th-layer\" data-species=\"" +
            xml_escaped(species) + "\">\n";
-    write_survey_json(out, route, species, tiles, measures, piece_done);
+    write_survey_json(out, route, species, tiles, measures, piece_done, blocks);
     out += "\n</script>\n";
     // Each species has a ramp of its own scale, which the switch draws with the species.
     if (route.scale.ramp())
@@ -307,7 +432,7 @@ WebMapMeasures web_map_measures(const WriterRun& run, std::span<const Classified
 
 void write_web_map(std::string& out, const SurveyRoute& route, const std::string& species,
                    const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
-                   const std::function<void()>& piece_done) {
+                   const std::function<void()>& piece_done, const WebMapBlocks& blocks) {
     const auto done = [&] {
         if (piece_done) piece_done();
     };
@@ -326,7 +451,7 @@ void write_web_map(std::string& out, const SurveyRoute& route, const std::string
         "<div id=\"th-readout\"></div></div>\n";
     out += "<script type=\"application/json\" id=\"th-survey\">\n";
     done();
-    write_survey_json(out, route, species, tiles, measures, piece_done);
+    write_survey_json(out, route, species, tiles, measures, piece_done, blocks);
     out += "\n</script>\n<script>\n";
     out += web_assets::leaflet_js;
     done();
@@ -340,9 +465,10 @@ void write_web_map(std::string& out, const SurveyRoute& route, const std::string
 }
 
 std::string web_map_html(const SurveyRoute& route, const std::string& species,
-                         const std::optional<Tiles>& tiles, const WebMapMeasures& measures) {
+                         const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
+                         const WebMapBlocks& blocks) {
     std::string page;
-    write_web_map(page, route, species, tiles, measures);
+    write_web_map(page, route, species, tiles, measures, {}, blocks);
     return page;
 }
 

@@ -3,6 +3,7 @@
 // colours, a popup for the stretch clicked, the legend, and a strip of the values over time.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -23,14 +24,22 @@ struct WebMapMeasures {
     std::vector<std::pair<std::string, std::string>> statistics;
 };
 
+// How the page's long lists (a number or a value per stretch) are formatted: in blocks of
+// `stretches` stretches on up to `threads` threads, the bytes the same for any number of either.
+struct WebMapBlocks {
+    int threads = 1;
+    std::size_t stretches = 2048;  // a block of a list's text is some tens of kilobytes
+};
+
 // The page, appended to `out` as it is written; `piece_done` is called after each piece of the
 // route, so a day's page goes out as it is written.
 void write_web_map(std::string& out, const SurveyRoute& route, const std::string& species,
                    const std::optional<Tiles>& tiles, const WebMapMeasures& measures,
-                   const std::function<void()>& piece_done = {});
+                   const std::function<void()>& piece_done = {}, const WebMapBlocks& blocks = {});
 // The same as one text.
 std::string web_map_html(const SurveyRoute& route, const std::string& species,
-                         const std::optional<Tiles>& tiles, const WebMapMeasures& measures = {});
+                         const std::optional<Tiles>& tiles, const WebMapMeasures& measures = {},
+                         const WebMapBlocks& blocks = {});
 
 // The legend of a continuous ramp, on the survey's page as on the campaign's: the style of its
 // bar, and the ramp's colours and ticks with the script that draws the bar in place of the
@@ -51,7 +60,8 @@ std::string species_page_opening(const std::vector<std::string>& species, const 
 void write_species_page_layer(std::string& out, const SurveyRoute& route,
                               const std::string& species, const std::optional<Tiles>& tiles,
                               const WebMapMeasures& measures,
-                              const std::function<void()>& piece_done = {});
+                              const std::function<void()>& piece_done = {},
+                              const WebMapBlocks& blocks = {});
 std::string species_page_layer(const SurveyRoute& route, const std::string& species,
                                const std::optional<Tiles>& tiles, const WebMapMeasures& measures);
 std::string species_page_closing(bool ramp);
@@ -65,7 +75,7 @@ class SpeciesLayerWriter : public RouteWriter {
     void write(const SurveyRoute& route, OutputFile& out) const override {
         write_species_page_layer(out.buffer(), route, run().species, run().asked.tiles,
                                  web_map_measures(run(), route.samples),
-                                 [&out] { out.flush_when_full(); });
+                                 [&out] { out.flush_when_full(); }, {run().threads});
     }
 };
 
@@ -77,7 +87,8 @@ class HtmlMapWriter : public RouteWriter {
   protected:
     void write(const SurveyRoute& route, OutputFile& out) const override {
         write_web_map(out.buffer(), route, run().species, run().asked.tiles,
-                      web_map_measures(run(), route.samples), [&out] { out.flush_when_full(); });
+                      web_map_measures(run(), route.samples), [&out] { out.flush_when_full(); },
+                      {run().threads});
     }
 };
 
