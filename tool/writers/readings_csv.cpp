@@ -16,6 +16,7 @@
 #include "text/write_number.h"
 #include "tool/engine/survey_statistics.h"
 #include "tool/io/output_file.h"
+#include "tool/threads/blocks_in_order.h"
 
 namespace tool {
 namespace {
@@ -150,25 +151,42 @@ std::vector<std::string> readings_titles(bool species_column) {
     return titles;
 }
 
-void append_readings(std::string& out, const ReadingsTable& table,
-                     const std::function<void()>& line_done) {
-    ReadingRows rows(table);
+void write_readings(const ReadingsTable& table, int threads,
+                    const std::function<void(const std::string&)>& write, std::size_t block_rows) {
     const DrawnOrder order(table.readings, table.drawn);
-    order.visit(0, order.pieces(), [&](const DrawnReading& d) {
-        rows.append(out, d);
-        if (line_done) line_done();
-    });
+    // A piece is a sample's run of readings, or a single reading of a log that was sorted: a
+    // block takes as many pieces as hold about block_rows readings on average.
+    const std::size_t pieces = order.pieces();
+    const std::size_t per_block = std::max<std::size_t>(
+        1, pieces * std::max<std::size_t>(block_rows, 1) / std::max<std::size_t>(order.size(), 1));
+    const std::size_t blocks = (pieces + per_block - 1) / per_block;
+    write_blocks_in_order(
+        threads, blocks,
+        [&](std::size_t block, std::string& text) {
+            ReadingRows rows(table);
+            const std::size_t first = block * per_block;
+            order.visit(first, std::min(first + per_block, pieces),
+                        [&](const DrawnReading& d) { rows.append(text, d); });
+        },
+        write);
+}
+
+void append_readings(std::string& out, const ReadingsTable& table) {
+    write_readings(table, 1, [&](const std::string& text) { out += text; });
 }
 
 void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {
     const WriterRun& writer_run = run();
     const bool species_column = writer_run.measures.species_column;
     if (file.empty()) file.buffer() += text::csv_line(readings_titles(species_column));
-    // Written out as the buffer fills, so a day of ten readings a second is never held whole.
-    append_readings(file.buffer(),
-                    {writer_run.species, species_column, writer_run.points,
-                     writer_run.measures.samples.readings, route.samples, writer_run.clock},
-                    [&] { file.flush_when_full(); });
+    // Each block goes out as the buffer fills, so a day of ten readings a second is never held
+    // whole.
+    write_readings({writer_run.species, species_column, writer_run.points,
+                    writer_run.measures.samples.readings, route.samples, writer_run.clock},
+                   writer_run.threads, [&](const std::string& text) {
+                       file.buffer() += text;
+                       file.flush_when_full();
+                   });
 }
 
 }  // namespace tool
