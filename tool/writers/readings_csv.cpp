@@ -193,7 +193,13 @@ class ReadingRows {
         t += ',';
         append_degrees(t, table_.points.xlon[k]);
         append_degrees(t, table_.points.ylat[k]);
-        append_value(t, table_.points.zelev[k]);
+        // A track's altitudes repeat as its readings' values do: a few hundred in a day.
+        const float altitude = table_.points.zelev[k];
+        if (std::isfinite(altitude)) {
+            char text[text::kFreeNumberChars];
+            t.append(text, values_->put(text, altitude));
+        }
+        t += ',';
         point_text_.hold(t);
     }
     // The smoothed value, class and sample of drawn stretch i.
