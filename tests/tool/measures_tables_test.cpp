@@ -235,7 +235,7 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
         readings.keep_lines = true;
         int line = 2;
         for (int s = 1; s <= 30; ++s) {
-            if (s == 17) line += 40;  // lines the log skipped
+            if (s == 17) line += 42;  // lines the log skipped
             for (int i = 0; i < 3; ++i) {
                 const int at = c.out_of_order ? 2 - i : i;
                 const float value = s == 9 && i == 1 ? std::nanf("") : 0.25f * (s * 3 + at);
@@ -250,6 +250,11 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
         EXPECT_NE(whole.find(",1.5,2,1,4\n"), std::string::npos) << "the first sample's line 4";
         EXPECT_NE(whole.find(",,13.5,10,9,"), std::string::npos) << "no number in sample 9";
         EXPECT_EQ(whole.find(",7.5,6,5,"), std::string::npos) << "sample 5 is not drawn";
+        // Sample s stands on lines 3s - 1 to 3s + 1, from sample 17 on 42 lines further.
+        for (const char* line :
+             {",4.5,4,3,9\n", ",4.5,4,3,10\n", ",19.5,4,13,40\n", ",24,7,16,49\n",
+              ",25.5,8,17,92\n", ",28.5,10,19,99\n", ",28.5,10,19,100\n"})
+            EXPECT_NE(whole.find(line), std::string::npos) << line;
         for (const int threads : {1, 2, 3})
             for (const std::size_t block_rows : {1, 4, 7}) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", blocks of " +
