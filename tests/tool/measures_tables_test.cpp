@@ -3,6 +3,7 @@
 // own precision, empty where there is no value), and the console's one-line form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -192,6 +193,85 @@ TEST_F(ReadingsTableTest, InTimeOrder) {
     EXPECT_LT(out.find("10:30:01"), out.find("10:30:02"));
     EXPECT_LT(out.find("10:30:02"), out.find("10:30:03"));
     EXPECT_NE(out.find(",1,5.5,3,1,14\n"), std::string::npos) << out;
+}
+
+// A day's table is formatted in blocks on several threads: whatever the threads and however the
+// readings fall into blocks, the text is the one a single pass writes. Thirty samples of two
+// points and three readings, every fifth sample not drawn, a reading with no number and a gap
+// in the log's lines; the readings of a sample read last first where the log is out of time
+// order, so the rows are sorted one reading at a time.
+TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
+    struct Case {
+        const char* why;
+        bool out_of_order;
+        bool species_column;
+    };
+    const Case cases[] = {
+        {"a log in time order, visited a sample's run at a time", false, false},
+        {"a log out of time order, visited a sorted reading at a time", true, false},
+        {"a run of several species, each row led by its species", false, true},
+        {"several species and a sorted log", true, true},
+    };
+    const auto tables = std::make_unique<tool::Tables>();
+    tool::TrackPoints& p = tables->points;
+    p.point_count = 60;
+    for (int k = 1; k <= p.point_count; ++k) {
+        p.xlon[k] = 4 + k * 1e-4;
+        p.ylat[k] = 51 + k * 1e-4;
+        p.zelev[k] = static_cast<float>(k);
+    }
+    std::vector<tool::ClassifiedSample> drawn;
+    for (int s = 1; s <= 30; ++s)
+        if (s % 5 != 0) drawn.push_back({s, 2.0f * s, 1.5f * s, s % 10 + 1, 2 * s - 1, 2 * s});
+    const tool::RunZone plus2("+02:00");
+    const tool::TrackClock clock{
+        {2024, 5, 14, 8, 30, 0},
+        tool::Instant{std::chrono::sys_days{std::chrono::year{2024} / 5 / 14} +
+                      std::chrono::hours{6} + std::chrono::minutes{30}},
+        plus2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        tool::SampleReadings readings;
+        readings.keep_lines = true;
+        int line = 2;
+        for (int s = 1; s <= 30; ++s) {
+            if (s == 17) line += 42;  // lines the log skipped
+            for (int i = 0; i < 3; ++i) {
+                const int at = c.out_of_order ? 2 - i : i;
+                const float value = s == 9 && i == 1 ? std::nanf("") : 0.25f * (s * 3 + at);
+                readings.add(2.0f * s - 1 + 0.6f * at, value, s, line++);
+            }
+        }
+        const tool::ReadingsTable table{"PM2.5", c.species_column, p, readings, drawn, clock};
+        std::string whole;
+        tool::append_readings(whole, table);
+        // 24 samples drawn of 30, three readings each; the sample-9 reading without a number.
+        EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 72);
+        EXPECT_NE(whole.find(",1.5,2,1,4\n"), std::string::npos) << "the first sample's line 4";
+        EXPECT_NE(whole.find(",,13.5,10,9,"), std::string::npos) << "no number in sample 9";
+        EXPECT_EQ(whole.find(",7.5,6,5,"), std::string::npos) << "sample 5 is not drawn";
+        // Sample s stands on lines 3s - 1 to 3s + 1, from sample 17 on 42 lines further.
+        for (const char* line :
+             {",4.5,4,3,9\n", ",4.5,4,3,10\n", ",19.5,4,13,40\n", ",24,7,16,49\n",
+              ",25.5,8,17,92\n", ",28.5,10,19,99\n", ",28.5,10,19,100\n"})
+            EXPECT_NE(whole.find(line), std::string::npos) << line;
+        for (const int threads : {1, 2, 3})
+            for (const std::size_t block_rows : {1, 4, 7}) {
+                SCOPED_TRACE("threads " + std::to_string(threads) + ", blocks of " +
+                             std::to_string(block_rows) + " rows");
+                std::string text;
+                int blocks = 0;
+                tool::write_readings(
+                    table, threads,
+                    [&](const std::string& block) {
+                        text += block;
+                        ++blocks;
+                    },
+                    block_rows);
+                EXPECT_EQ(text, whole);
+                EXPECT_GE(blocks, 72 / (3 * static_cast<int>(block_rows)));
+            }
+    }
 }
 
 // The species of a run share one statistics file and one table of readings: the titles once,

@@ -10,12 +10,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "text/csv.h"
 #include "text/write_number.h"
 #include "tool/engine/survey_statistics.h"
 #include "tool/io/output_file.h"
+#include "tool/threads/blocks_in_order.h"
 
 namespace tool {
 namespace {
@@ -41,7 +43,8 @@ void append_count(std::string& out, std::int64_t n) {
 // values a day over and over, and a look in this table is a fraction of writing one.
 class ValueTexts {
   public:
-    // Writes the text of finite `v` at `out`; returns its end.
+    // Writes the text of finite `v` at `out`, where kFreeNumberChars characters may be written;
+    // returns its end.
     char* put(char* out, float v) {
         const auto key = std::bit_cast<std::uint32_t>(v);
         Entry& e = entries_[(key * 2654435769u) >> (32 - kBits)];
@@ -49,11 +52,12 @@ class ValueTexts {
             e.key = key;
             e.size = static_cast<std::uint8_t>(text::put_free_number(e.text, v) - e.text);
         }
-        return std::copy_n(e.text, e.size, out);
+        std::memcpy(out, e.text, sizeof e.text);  // a copy of one size, then cut
+        return out + e.size;
     }
 
   private:
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 11;
     struct Entry {
         std::uint32_t key = 0x7fc00001;  // a not-a-number, whose text is never asked
         std::uint8_t size = 0;
@@ -62,32 +66,100 @@ class ValueTexts {
     std::array<Entry, std::size_t{1} << kBits> entries_;
 };
 
+// A block's text, written row by row at its end: it grows a step at a time (the string keeps
+// its room from block to block, and a step is filled as soon as it is made), and is cut to what
+// was written once the block is done, so a row costs no more than its characters.
+class BlockText {
+  public:
+    explicit BlockText(std::string& text) : text_(text) {
+        text_.resize(kStep);
+        end_ = text_.data();
+    }
+    // Where the next characters go, with room for n of them.
+    char* room(std::size_t n) {
+        const auto used = static_cast<std::size_t>(end_ - text_.data());
+        if (text_.size() - used < n) {
+            text_.resize(used + std::max(n, kStep));
+            end_ = text_.data() + used;
+        }
+        return end_;
+    }
+    // The characters written end at `end`.
+    void wrote(char* end) { end_ = end; }
+    void finish() { text_.resize(static_cast<std::size_t>(end_ - text_.data())); }
+
+  private:
+    static constexpr std::size_t kStep = std::size_t{1} << 14;
+    std::string& text_;
+    char* end_;
+};
+
 // The rows of one species' table, each from the texts of its point and its stretch, kept while
 // the readings stay on them.
 class ReadingRows {
   public:
     explicit ReadingRows(const ReadingsTable& table)
         : table_(table),
+          lined_(table.readings.lined()),
           species_(table.species_column ? text::csv_field(table.species) + "," : ""),
           values_(std::make_unique<ValueTexts>()) {}
 
-    void append(std::string& out, const DrawnReading& d) {
+    void append(BlockText& out, const DrawnReading& d) {
         if (d.point != point_) point_text(d.point);
         if (d.stretch != stretch_) stretch_text(d.stretch);
-        out += point_text_;
-        // The rest of the row: its value, its stretch's figures and its line.
-        char row[text::kFreeNumberChars + kStretchChars + text::kFreeNumberChars + 2];
-        char* end = row;
+        // The point's texts, then its value, its stretch's figures and its line.
+        char* end = out.room(point_text_.padded.size() + kRowChars);
+        end = point_text_.put(end);
         const float v = table_.readings.value[d.reading];
         if (std::isfinite(v)) end = values_->put(end, v);
         *end++ = ',';
-        end = std::copy(stretch_text_.begin(), stretch_text_.end(), end);
-        if (table_.readings.lined()) end = text::put_free_number(end, line_of(d.reading));
+        end = stretch_text_.put(end);
+        if (lined_) end = put_line(end, d.reading);
         *end++ = '\n';
-        out.append(row, end);
+        out.wrote(end);
     }
 
   private:
+    // A text kept to be copied into many rows: copied in whole chunks of kChunk characters,
+    // which is quicker than a copy of any length, its end then cut back.
+    struct RowPart {
+        static constexpr std::size_t kChunk = 32;
+        std::string padded;  // the text, then up to the next chunk
+        std::size_t size = 0;
+        void hold(const std::string& text) {
+            size = text.size();
+            padded.assign(text);
+            padded.resize((size + kChunk - 1) / kChunk * kChunk);
+        }
+        // Writes the text at `out`, where padded.size() characters may be written.
+        char* put(char* out) const {
+            for (std::size_t i = 0; i < size; i += kChunk)
+                std::memcpy(out + i, padded.data() + i, kChunk);
+            return out + size;
+        }
+    };
+
+    // The text of reading r's line at `out`, where kFreeNumberChars characters may be written.
+    // The reading after the last, on the next line, mostly adds one to the last digit.
+    char* put_line(char* out, std::uint32_t r) {
+        if (line_known_ && r == line_reading_ + 1 && r < anchor_end_ && line_ >= 0 &&
+            line_last_ != '9') {
+            ++line_last_;
+            ++line_;
+        } else {
+            line_ = line_of(r);
+            line_size_ =
+                static_cast<std::size_t>(text::put_free_number(line_text_, line_) - line_text_);
+            line_last_ = line_text_[line_size_ - 1];
+            line_known_ = true;
+        }
+        line_reading_ = r;
+        // The last digit is kept apart: a text read whole just after one of its characters was
+        // changed waits for that change to land.
+        std::memcpy(out, line_text_, sizeof line_text_);
+        out[line_size_ - 1] = line_last_;
+        return out + line_size_;
+    }
     // The log's line of reading r, from the anchor of the reading before when r follows it.
     std::int64_t line_of(std::uint32_t r) {
         const SampleReadings& readings = table_.readings;
@@ -102,41 +174,65 @@ class ReadingRows {
         return std::int64_t{anchor_line_} + (r - anchor_first_);
     }
 
-    // A stretch's smoothed value, class and sample with their commas.
-    static constexpr std::size_t kStretchChars = 3 * (text::kFreeNumberChars + 1);
+    // A stretch's smoothed value, class and sample with their commas, padded; the most a row
+    // writes after its point's text: its value, its stretch's text and its line.
+    static constexpr std::size_t kStretchChars =
+        (3 * (text::kFreeNumberChars + 1) + RowPart::kChunk - 1) / RowPart::kChunk *
+        RowPart::kChunk;
+    static constexpr std::size_t kRowChars =
+        text::kFreeNumberChars + 1 + kStretchChars + text::kFreeNumberChars + 1;
 
     // The species, the times and the position of point k.
     void point_text(std::int32_t k) {
         point_ = k;
-        point_text_.assign(species_);
-        point_text_ += table_.clock.utc(k).value_or("");
-        point_text_ += ',';
-        point_text_ += table_.clock.with_offset(k);
-        point_text_ += ',';
-        append_degrees(point_text_, table_.points.xlon[k]);
-        append_degrees(point_text_, table_.points.ylat[k]);
-        append_value(point_text_, table_.points.zelev[k]);
+        std::string& t = scratch_;
+        t.assign(species_);
+        t += table_.clock.utc(k).value_or("");
+        t += ',';
+        t += table_.clock.with_offset(k);
+        t += ',';
+        append_degrees(t, table_.points.xlon[k]);
+        append_degrees(t, table_.points.ylat[k]);
+        // A track's altitudes repeat as its readings' values do: a few hundred in a day.
+        const float altitude = table_.points.zelev[k];
+        if (std::isfinite(altitude)) {
+            char text[text::kFreeNumberChars];
+            t.append(text, values_->put(text, altitude));
+        }
+        t += ',';
+        point_text_.hold(t);
     }
     // The smoothed value, class and sample of drawn stretch i.
     void stretch_text(std::uint32_t i) {
         stretch_ = i;
         const ClassifiedSample& s = table_.drawn[i];
-        stretch_text_.clear();
-        append_value(stretch_text_, s.smoothed);
-        append_count(stretch_text_, s.colour_class);
-        append_count(stretch_text_, s.sample);
+        std::string& t = scratch_;
+        t.clear();
+        append_value(t, s.smoothed);
+        append_count(t, s.colour_class);
+        append_count(t, s.sample);
+        stretch_text_.hold(t);
     }
 
     const ReadingsTable& table_;
+    const bool lined_;
     const std::string species_;
     std::unique_ptr<ValueTexts> values_;
+    std::string scratch_;
     std::int32_t point_ = -1;
-    std::string point_text_;
+    RowPart point_text_;
     std::uint32_t stretch_ = UINT32_MAX;
-    std::string stretch_text_;
+    RowPart stretch_text_;
     // The readings anchor_first_ .. anchor_end_ - 1 stand on consecutive lines from anchor_line_.
     std::uint32_t anchor_first_ = 0, anchor_end_ = 0;
     std::int32_t anchor_line_ = 0;
+    // The line of reading line_reading_, once a line is written, and its text.
+    bool line_known_ = false;
+    std::uint32_t line_reading_ = 0;
+    std::int64_t line_ = 0;
+    char line_text_[text::kFreeNumberChars] = {'0'};  // but its last digit
+    std::size_t line_size_ = 1;
+    char line_last_ = '0';
 };
 
 }  // namespace
@@ -150,25 +246,44 @@ std::vector<std::string> readings_titles(bool species_column) {
     return titles;
 }
 
-void append_readings(std::string& out, const ReadingsTable& table,
-                     const std::function<void()>& line_done) {
-    ReadingRows rows(table);
+void write_readings(const ReadingsTable& table, int threads,
+                    const std::function<void(const std::string&)>& write, std::size_t block_rows) {
     const DrawnOrder order(table.readings, table.drawn);
-    order.visit(0, order.pieces(), [&](const DrawnReading& d) {
-        rows.append(out, d);
-        if (line_done) line_done();
-    });
+    // A piece is a sample's run of readings, or a single reading of a log that was sorted: a
+    // block takes as many pieces as hold about block_rows readings on average.
+    const std::size_t pieces = order.pieces();
+    const std::size_t per_block = std::max<std::size_t>(
+        1, pieces * std::max<std::size_t>(block_rows, 1) / std::max<std::size_t>(order.size(), 1));
+    const std::size_t blocks = (pieces + per_block - 1) / per_block;
+    write_blocks_in_order(
+        threads, blocks,
+        [&](std::size_t block, std::string& text) {
+            ReadingRows rows(table);
+            BlockText out(text);
+            const std::size_t first = block * per_block;
+            order.visit(first, std::min(first + per_block, pieces),
+                        [&](const DrawnReading& d) { rows.append(out, d); });
+            out.finish();
+        },
+        write);
+}
+
+void append_readings(std::string& out, const ReadingsTable& table) {
+    write_readings(table, 1, [&](const std::string& text) { out += text; });
 }
 
 void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {
     const WriterRun& writer_run = run();
     const bool species_column = writer_run.measures.species_column;
     if (file.empty()) file.buffer() += text::csv_line(readings_titles(species_column));
-    // Written out as the buffer fills, so a day of ten readings a second is never held whole.
-    append_readings(file.buffer(),
-                    {writer_run.species, species_column, writer_run.points,
-                     writer_run.measures.samples.readings, route.samples, writer_run.clock},
-                    [&] { file.flush_when_full(); });
+    // Each block goes out as the buffer fills, so a day of ten readings a second is never held
+    // whole.
+    write_readings({writer_run.species, species_column, writer_run.points,
+                    writer_run.measures.samples.readings, route.samples, writer_run.clock},
+                   writer_run.threads, [&](const std::string& text) {
+                       file.buffer() += text;
+                       file.flush_when_full();
+                   });
 }
 
 }  // namespace tool

@@ -3,6 +3,7 @@
 // smoothed value, class and sample, and its line in the log.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -26,11 +27,21 @@ struct ReadingsTable {
     const TrackClock& clock;
 };
 
-// Appends one line to `out` for every drawn reading, in time order. The UTC time is empty on a
-// wall clock (a run that names no zone), a position or value that is not a number an empty cell,
-// as a data frame reads a missing value. `line_done` is called after each line.
-void append_readings(std::string& out, const ReadingsTable& table,
-                     const std::function<void()>& line_done = {});
+// The rows of a table in blocks of about this many rows: a few hundred KB of text, so the
+// blocks held while the threads format them stay small beside a day's tens of megabytes.
+inline constexpr std::size_t kReadingsBlockRows = 4096;
+
+// Hands write(text) one line for every drawn reading, in time order, in blocks of about
+// `block_rows` rows formatted on up to `threads` threads and handed on in their order. The UTC
+// time is empty on a wall clock (a run that names no zone), a position or value that is not a
+// number an empty cell, as a data frame reads a missing value. Every block is made from its own
+// rows alone, so the text is the same for any threads and any block size.
+void write_readings(const ReadingsTable& table, int threads,
+                    const std::function<void(const std::string&)>& write,
+                    std::size_t block_rows = kReadingsBlockRows);
+
+// Appends every line of the table to `out`, on one thread.
+void append_readings(std::string& out, const ReadingsTable& table);
 
 // Gathers one species' drawn stretches and adds its readings to the run's table, with the
 // titles when the file is still empty; so the species of a run share one file.
