@@ -35,7 +35,9 @@ void write_blocks_in_order(int threads, std::size_t count, const Format& format,
         }
         return;
     }
-    struct Slot {
+    // Each slot on cache lines of its own: a text grown on one thread beside another's would
+    // have the two cores pass the line between them at every character.
+    struct alignas(64) Slot {
         std::string text;
         std::exception_ptr failure;
         bool ready = false;

@@ -79,13 +79,7 @@ class ListsInBlocks {
             threads, count,
             [&](std::size_t block, std::string& text) {
                 const std::size_t k = list_of(block);
-                // The slots of the blocks in hand lie side by side: a text grown in place would
-                // share its length's cache line with the next block's, and two threads
-                // appending to them would pass that line to and fro at every item.
-                std::string mine;
-                mine.swap(text);
-                lists_[k].format(block - starts[k], mine);
-                text.swap(mine);
+                lists_[k].format(block - starts[k], text);
             },
             [&](const std::string& text) {
                 // Blocks are written one at a time and in order: the one written is the next.
