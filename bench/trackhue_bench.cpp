@@ -674,6 +674,13 @@ std::vector<OutputCost> output_costs(Launcher& launcher, const survey::Written& 
                 w.species,      std::to_string(w.navg),
                 "--quiet",      "--output=" + (out_dir / "day.kml").string()};
             args.insert(args.end(), asked[k].first.begin(), asked[k].first.end());
+            // Every run writes new files: the run before's are deleted first, outside the time
+            // taken. A file put in place over an older one is written out to the disk at once
+            // by the file system (ext4 does, so a replaced file is never found empty after a
+            // crash), a cost of the disk's that grows with the file and that a run into new
+            // names never pays.
+            fs::remove_all(out_dir);
+            fs::create_directories(out_dir);
             const ProcessRun run =
                 launcher.run(binary, args, out_dir / "run.out", out_dir / "run.err");
             walls[k].push_back(run.wall);
