@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/io/output_file.h"
 #include "tool/survey/errors.h"
 #include "tool_process.h"
 
@@ -159,6 +160,37 @@ TEST(OutputsOnFailure, KeptOnlyWhileWorthKeeping) {
                    : std::set<std::string>{"m.kml"};
         // Without the temporary files that hold the lines until the run ends.
         EXPECT_EQ(files_in(dir.path()), left);
+    }
+}
+
+// Long texts made elsewhere go out as they are, between the lines buffered before and after
+// them: the file holds everything in the order it was given. A disk that refuses them is a
+// fatal error naming the file.
+TEST(OutputFileTexts, LongTextsGoOutInOrderBetweenBufferedLines) {
+    TempDir dir;
+    const std::string path = (dir.path() / "t.csv").string();
+    tool::OutputFile file;
+    file.create(path);
+    std::string expected;
+    for (const std::size_t size : {10, 100000, 3, 400000, 70000, 1000000, 65536, 5}) {
+        const std::string text(size, static_cast<char>('a' + size % 26));
+        file.write_text(text);
+        file.line("between");
+        expected += text + "between\r\n";
+    }
+    EXPECT_FALSE(file.empty());
+    file.close();
+    EXPECT_EQ(read_file(path), expected);
+
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to refuse the writes";
+    tool::OutputFile full;
+    full.create("/dev/full", "full.csv");
+    try {
+        full.write_text(std::string(1000000, 'x'));
+        full.close();
+        ADD_FAILURE() << "the refused write was not reported";
+    } catch (const tool::Fatal& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cannot write full.csv"));
     }
 }
 

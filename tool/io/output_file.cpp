@@ -40,6 +40,18 @@ void OutputFile::write_out() {
     wrote_ = true;
 }
 
+void OutputFile::write_text(std::string_view text) {
+    if (text.size() < kFlushAt / 4) {
+        buffer_ += text;
+        flush_when_full();
+        return;
+    }
+    write_out();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw Fatal("cannot write " + name_ + ": " + std::strerror(errno));
+    wrote_ = true;
+}
+
 void OutputFile::close() {
     if (file_ == nullptr) return;
     std::FILE* file = file_;

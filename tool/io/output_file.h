@@ -38,6 +38,9 @@ class OutputFile {
     void flush_when_full() {
         if (buffer_.size() >= kFlushAt) write_out();
     }
+    // A long text made elsewhere (a block of a day's table): what is buffered goes out, then the
+    // text itself, without a copy into the buffer; a short one joins the buffer.
+    void write_text(std::string_view text);
     // Nothing written yet, nor buffered: a table's first lines are its titles.
     bool empty() const { return buffer_.empty() && !wrote_; }
 

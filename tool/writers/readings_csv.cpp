@@ -276,14 +276,11 @@ void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const 
     const WriterRun& writer_run = run();
     const bool species_column = writer_run.measures.species_column;
     if (file.empty()) file.buffer() += text::csv_line(readings_titles(species_column));
-    // Each block goes out as the buffer fills, so a day of ten readings a second is never held
+    // Each block goes out as it is written, so a day of ten readings a second is never held
     // whole.
     write_readings({writer_run.species, species_column, writer_run.points,
                     writer_run.measures.samples.readings, route.samples, writer_run.clock},
-                   writer_run.threads, [&](const std::string& text) {
-                       file.buffer() += text;
-                       file.flush_when_full();
-                   });
+                   writer_run.threads, [&](const std::string& text) { file.write_text(text); });
 }
 
 }  // namespace tool
