@@ -8,7 +8,8 @@
 set -euo pipefail
 
 tool=(cmake g++ make pkgconf libexpat1-dev nlohmann-json3-dev libjs-leaflet
-      libhowardhinnant-date-dev tzdata libcairo2-dev libfontconfig-dev libzip-dev fonts-dejavu-core)
+      libhowardhinnant-date-dev tzdata libcairo2-dev libfontconfig-dev libzip-dev zlib1g-dev
+      fonts-dejavu-core)
 test=(libgtest-dev libgmock-dev libpng-dev libxml2-utils proj-bin chromium chromium-driver python3-selenium gdal-bin)
 ci=(clang-14 libclang-rt-14-dev clang-format-14)
 

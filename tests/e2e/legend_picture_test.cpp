@@ -158,6 +158,25 @@ TEST_F(LegendPicture, AKmzHoldsTheMapAndThePictureInsteadOfTheMapsFile) {
     EXPECT_EQ(bare[0].first, "doc.kml");
 }
 
+// A track whose opening, copied into the map, is longer than the map's buffer: part of the map
+// is in its file before the placemarks begin, and the archive still holds the whole map.
+TEST_F(LegendPicture, AKmzHoldsAMapWhoseLongOpeningWentOutFirst) {
+    std::vector<std::string> lines = survey::header_lines();
+    const std::string note = "<!-- " + std::string(1000, 'n') + " -->";
+    lines.insert(lines.begin() + 4, 400, note);  // some 400 KB before the point list
+    write_file(dir / "long.kml", survey::lf(lines) + survey::lf(survey::point_lines()) +
+                                     survey::lf(survey::closing_lines()));
+    ASSERT_EQ(run_tool(dir.path(), {"long.kml", "log.csv", "NO2"}).status, 0);
+    const std::string kml = read_file(dir / "long_NO2.kml");
+    ASSERT_GT(kml.size(), 400000u);
+
+    const auto r = run_tool(dir.path(), {"long.kml", "log.csv", "NO2", "--kmz"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto entries = unzip(dir / "long_NO2.kmz");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].second, kml);
+}
+
 TEST_F(LegendPicture, FileNamesInTheMapAreEscaped) {
     // A track named "a&b #1.kml": the map is "a&b #1_NO2.kml", its picture named alike.
     write_file(dir / "a&b #1.kml", survey::track_text());

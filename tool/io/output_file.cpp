@@ -36,8 +36,14 @@ void OutputFile::write_out() {
         buffer_.clear();
         throw Fatal("cannot write " + name_ + ": " + std::strerror(error));
     }
-    buffer_.clear();
     wrote_ = true;
+    try {
+        if (copy_) copy_(buffer_);
+    } catch (...) {
+        buffer_.clear();  // it is in the file: a .partial must not hold it twice
+        throw;
+    }
+    buffer_.clear();
 }
 
 void OutputFile::write_text(std::string_view text) {
@@ -50,6 +56,7 @@ void OutputFile::write_text(std::string_view text) {
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
         throw Fatal("cannot write " + name_ + ": " + std::strerror(errno));
     wrote_ = true;
+    if (copy_) copy_(text);
 }
 
 void OutputFile::close() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,12 @@ class OutputFile {
     void write_text(std::string_view text);
     // Nothing written yet, nor buffered: a table's first lines are its titles.
     bool empty() const { return buffer_.empty() && !wrote_; }
+    // Something has gone out to the file already, beyond what is buffered.
+    bool went_out() const { return wrote_; }
+
+    // Whatever goes out to the file from now on is also handed to `copy` (a KMZ deflates the
+    // map as it is written), in the file's order; an empty function stops it.
+    void copy_to(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }
 
     // Writes out what is buffered and closes the file; a fatal error when that fails.
     void close();
@@ -55,6 +62,7 @@ class OutputFile {
     std::FILE* file_ = nullptr;
     std::string buffer_;
     bool wrote_ = false;  // some of the buffer has gone out
+    std::function<void(std::string_view)> copy_;
 };
 
 }  // namespace tool

@@ -64,7 +64,19 @@ KmlMapWriter::KmlMapWriter(const WriterRun& run, Outputs::Id map, std::optional<
     : run_(run),
       out_(run.outputs.file(map)),
       kmz_(std::move(kmz)),
-      legend_picture_(std::move(legend_picture)) {}
+      legend_picture_(std::move(legend_picture)) {
+    if (kmz_ && !out_.went_out()) {
+        deflating_ =
+            std::make_unique<DeflateInPieces>(kKmlDeflateLevel, run.threads, kmz_->kmz_path);
+        out_.copy_to(
+            [deflating = deflating_.get()](std::string_view bytes) { deflating->add(bytes); });
+    }
+}
+
+KmlMapWriter::~KmlMapWriter() {
+    // The map's file outlives its writer: a run that fails closes it later.
+    if (deflating_) out_.copy_to(nullptr);
+}
 
 void KmlMapWriter::sample(const ClassifiedSample& s) {
     write_placemark(out_, run_.points, s, run_.asked.timespan ? &run_.clock : nullptr,
@@ -84,11 +96,15 @@ void KmlMapWriter::finish(const ColourScale& scale) {
         return;
     }
     out_.close();
+    // The map's last piece is deflated while the picture is drawn.
+    if (deflating_) deflating_->close();
     const std::string png = legend ? legend_png(run_.species, scale) : "";
+    const DeflatedFile map =
+        deflating_ ? deflating_->take()
+                   : deflate_file(kmz_->kml_path, kKmlDeflateLevel, run_.threads, kmz_->kmz_path);
     // Inside the archive the picture is named as its overlay names it, bytes that are no UTF-8
     // as U+FFFD, so a viewer finds it whatever system named the map.
-    pack_kmz(kmz_->kmz_path, kmz_->kml_path, legend ? text::output_text(base_name(image)).text : "",
-             png);
+    pack_kmz(kmz_->kmz_path, map, legend ? text::output_text(base_name(image)).text : "", png);
 }
 
 }  // namespace tool

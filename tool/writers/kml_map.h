@@ -3,6 +3,7 @@
 // sample, and the closing lines with the legend, or the whole packed into a KMZ.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "tool/io/console.h"
 #include "tool/io/output_file.h"
 #include "tool/survey/survey.h"
+#include "tool/writers/deflate_in_pieces.h"
 #include "tool/writers/header_elements.h"
 #include "tool/writers/sample_writer.h"
 
@@ -57,6 +59,9 @@ class KmlMapWriter : public SampleWriter {
   public:
     KmlMapWriter(const WriterRun& run, Outputs::Id map, std::optional<KmzTarget> kmz,
                  std::optional<std::string> legend_picture);
+    ~KmlMapWriter() override;
+    KmlMapWriter(const KmlMapWriter&) = delete;
+    KmlMapWriter& operator=(const KmlMapWriter&) = delete;
     void sample(const ClassifiedSample& s) override;
     void finish(const ColourScale& scale) override;
 
@@ -65,6 +70,10 @@ class KmlMapWriter : public SampleWriter {
     OutputFile& out_;
     std::optional<KmzTarget> kmz_;
     std::optional<std::string> legend_picture_;
+    // For a KMZ, the map deflated as it goes out to its file, on the core the placemarks leave
+    // idle; none when part of the map went out before this writer began (an opening copied
+    // from a track of more than the file's buffer), and the map is then deflated at its end.
+    std::unique_ptr<DeflateInPieces> deflating_;
 };
 
 }  // namespace tool
