@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/csv.h"
+#include "tool/writers/placemarks.h"
 #include "tool/writers/readings_csv.h"
 #include "tool/writers/statistics_csv.h"
 #include "tool_process.h"
@@ -218,8 +219,13 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
     for (int k = 1; k <= p.point_count; ++k) {
         p.xlon[k] = 4 + k * 1e-4;
         p.ylat[k] = 51 + k * 1e-4;
-        p.zelev[k] = static_cast<float>(k);
+        p.zelev[k] = static_cast<float>(k % 7);
     }
+    // Cells left empty: a point without a latitude, one without an altitude.
+    p.ylat[5] = std::nan("");
+    p.zelev[6] = std::nanf("");
+    // The position columns formatted ahead, as on the track's thread, give the same rows.
+    const tool::CoordinateLines ahead(p, {.table = true});
     std::vector<tool::ClassifiedSample> drawn;
     for (int s = 1; s <= 30; ++s)
         if (s % 5 != 0) drawn.push_back({s, 2.0f * s, 1.5f * s, s % 10 + 1, 2 * s - 1, 2 * s});
@@ -243,6 +249,8 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
             }
         }
         const tool::ReadingsTable table{"PM2.5", c.species_column, p, readings, drawn, clock};
+        const tool::ReadingsTable table_ahead{"PM2.5", c.species_column, p, readings, drawn, clock,
+                                              &ahead};
         std::string whole;
         tool::append_readings(whole, table);
         // 24 samples drawn of 30, three readings each; the sample-9 reading without a number.
@@ -255,6 +263,8 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
              {",4.5,4,3,9\n", ",4.5,4,3,10\n", ",19.5,4,13,40\n", ",24,7,16,49\n",
               ",25.5,8,17,92\n", ",28.5,10,19,99\n", ",28.5,10,19,100\n"})
             EXPECT_NE(whole.find(line), std::string::npos) << line;
+        EXPECT_NE(whole.find(",4.0005000,,5,"), std::string::npos) << "no latitude";
+        EXPECT_NE(whole.find(",4.0006000,51.0006000,,"), std::string::npos) << "no altitude";
         for (const int threads : {1, 2, 3})
             for (const std::size_t block_rows : {1, 4, 7}) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", blocks of " +
@@ -262,7 +272,7 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
                 std::string text;
                 int blocks = 0;
                 tool::write_readings(
-                    table, threads,
+                    threads == 1 ? table : table_ahead, threads,
                     [&](const std::string& block) {
                         text += block;
                         ++blocks;

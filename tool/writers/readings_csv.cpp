@@ -14,10 +14,13 @@
 #include <memory>
 
 #include "text/csv.h"
+#include "text/value_texts.h"
 #include "text/write_number.h"
 #include "tool/engine/survey_statistics.h"
 #include "tool/io/output_file.h"
 #include "tool/threads/blocks_in_order.h"
+#include "tool/time/second_texts.h"
+#include "tool/writers/placemarks.h"
 
 namespace tool {
 namespace {
@@ -38,33 +41,6 @@ void append_count(std::string& out, std::int64_t n) {
     out.append(text, text::put_free_number(text, n));
     out += ',';
 }
-
-// The texts of the readings' values, each written once: an instrument writes a few hundred
-// values a day over and over, and a look in this table is a fraction of writing one.
-class ValueTexts {
-  public:
-    // Writes the text of finite `v` at `out`, where kFreeNumberChars characters may be written;
-    // returns its end.
-    char* put(char* out, float v) {
-        const auto key = std::bit_cast<std::uint32_t>(v);
-        Entry& e = entries_[(key * 2654435769u) >> (32 - kBits)];
-        if (e.key != key) {
-            e.key = key;
-            e.size = static_cast<std::uint8_t>(text::put_free_number(e.text, v) - e.text);
-        }
-        std::memcpy(out, e.text, sizeof e.text);  // a copy of one size, then cut
-        return out + e.size;
-    }
-
-  private:
-    static constexpr int kBits = 11;
-    struct Entry {
-        std::uint32_t key = 0x7fc00001;  // a not-a-number, whose text is never asked
-        std::uint8_t size = 0;
-        char text[text::kFreeNumberChars];
-    };
-    std::array<Entry, std::size_t{1} << kBits> entries_;
-};
 
 // A block's text, written row by row at its end: it grows a step at a time (the string keeps
 // its room from block to block, and a step is filled as soon as it is made), and is cut to what
@@ -102,7 +78,8 @@ class ReadingRows {
         : table_(table),
           lined_(table.readings.lined()),
           species_(table.species_column ? text::csv_field(table.species) + "," : ""),
-          values_(std::make_unique<ValueTexts>()) {}
+          values_(std::make_unique<text::ValueTexts>()),
+          times_(table.clock, 1, table.points.point_count) {}
 
     void append(BlockText& out, const DrawnReading& d) {
         if (d.point != point_) point_text(d.point);
@@ -187,19 +164,14 @@ class ReadingRows {
         point_ = k;
         std::string& t = scratch_;
         t.assign(species_);
-        t += table_.clock.utc(k).value_or("");
+        t += times_.utc(k);
         t += ',';
-        t += table_.clock.with_offset(k);
+        t += times_.with_offset(k);
         t += ',';
-        append_degrees(t, table_.points.xlon[k]);
-        append_degrees(t, table_.points.ylat[k]);
-        // A track's altitudes repeat as its readings' values do: a few hundred in a day.
-        const float altitude = table_.points.zelev[k];
-        if (std::isfinite(altitude)) {
-            char text[text::kFreeNumberChars];
-            t.append(text, values_->put(text, altitude));
-        }
-        t += ',';
+        if (table_.ahead != nullptr && table_.ahead->has_table_positions())
+            t += table_.ahead->table_position(k);
+        else
+            append_table_position(t, table_.points, k, *values_);
         point_text_.hold(t);
     }
     // The smoothed value, class and sample of drawn stretch i.
@@ -217,7 +189,8 @@ class ReadingRows {
     const ReadingsTable& table_;
     const bool lined_;
     const std::string species_;
-    std::unique_ptr<ValueTexts> values_;
+    std::unique_ptr<text::ValueTexts> values_;
+    SecondTexts times_;
     std::string scratch_;
     std::int32_t point_ = -1;
     RowPart point_text_;
@@ -236,6 +209,19 @@ class ReadingRows {
 };
 
 }  // namespace
+
+void append_table_position(std::string& out, const TrackPoints& points, std::int32_t k,
+                           text::ValueTexts& altitudes) {
+    append_degrees(out, points.xlon[k]);
+    append_degrees(out, points.ylat[k]);
+    // A track's altitudes repeat as its readings' values do: a few hundred in a day.
+    const float altitude = points.zelev[k];
+    if (std::isfinite(altitude)) {
+        char text[text::kFreeNumberChars];
+        out.append(text, altitudes.put(text, altitude));
+    }
+    out += ',';
+}
 
 std::vector<std::string> readings_titles(bool species_column) {
     std::vector<std::string> titles;
@@ -279,7 +265,8 @@ void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const 
     // Each block goes out as it is written, so a day of ten readings a second is never held
     // whole.
     write_readings({writer_run.species, species_column, writer_run.points,
-                    writer_run.measures.samples.readings, route.samples, writer_run.clock},
+                    writer_run.measures.samples.readings, route.samples, writer_run.clock,
+                    writer_run.coordinate_lines},
                    writer_run.threads, [&](const std::string& text) { file.write_text(text); });
 }
 
