@@ -327,4 +327,38 @@ TEST(TwoThreads, ALongLogReadInStretchesGivesTheSameBytes) {
     }
 }
 
+// A long log in time order has its table of readings written while the samples are still being
+// classified, each block once every sample it holds is: with two species to one file, readings
+// past the track's end and a stretch of the log whose samples are not drawn, the rows must be
+// those of the run on one thread.
+TEST(TwoThreads, ATableWrittenWhileTheSamplesAreClassifiedGivesTheSameBytes) {
+    std::string log = "TimeStamp,NO2 (ppb),PM10,Instrument Errors\r\n";
+    const int rows = 70000;  // ten a second for 7000 s, past the track's 6500 points
+    for (int i = 0; i < rows; ++i) {
+        const int tenths = 10 * 1800 + 5 + i;
+        const int second = tenths / 10;
+        char time[32];
+        std::snprintf(time, sizeof time, "24/06/2015 %02d:%02d:%02d.%d", 10 + second / 3600,
+                      second / 60 % 60, second % 60, tenths % 10);
+        log += time;
+        log += i % 53 == 0 ? "," : "," + std::to_string(5 + i % 17) + "." + std::to_string(i % 10);
+        log += i % 71 == 0 ? ",n/a" : "," + std::to_string(20 + i % 13);
+        // A stretch of faults, whose samples are not drawn, and single ones here and there.
+        log += (i >= 30000 && i < 36000) || i % 89 == 0 ? ",Fault\r\n" : ",Normal\r\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"t.kml", survey::track_of(6500)}, {"c.csv", log}};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"t.kml", "c.csv", "NO2", "--points", "--stats"},
+          std::vector<std::string>{"t.kml", "c.csv", "PM10,NO2", "--points", "--kmz"}}) {
+        SCOPED_TRACE(args[2]);
+        const RunLeft one = run_in_fresh_folder(inputs, args, "1");
+        ASSERT_EQ(one.result.status, 0) << one.result.err;
+        for (const char* threads : {"2", "3"}) {
+            SCOPED_TRACE(std::string("--threads=") + threads);
+            expect_same_as_one_thread(run_in_fresh_folder(inputs, args, threads), one);
+        }
+    }
+}
+
 }  // namespace

@@ -273,7 +273,7 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
                 int blocks = 0;
                 tool::write_readings(
                     threads == 1 ? table : table_ahead, threads,
-                    [&](const std::string& block) {
+                    [&](std::string_view block) {
                         text += block;
                         ++blocks;
                     },

@@ -270,6 +270,16 @@ DrawnOrder::DrawnOrder(const SampleReadings& readings, std::span<const Classifie
         });
 }
 
+bool kept_in_time_order(const SampleReadings& readings) {
+    float latest = -INFINITY;
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+        const float second = readings.second[r];
+        if (!(std::isfinite(second) && latest <= second)) return false;
+        latest = second;
+    }
+    return true;
+}
+
 double route_distance_m(const TrackPoints& points, std::span<const ClassifiedSample> drawn) {
     std::vector<bool> on_route(static_cast<std::size_t>(points.point_count) + 1, false);
     for (const ClassifiedSample& s : drawn)

@@ -52,6 +52,12 @@ struct DrawnReading {
 class DrawnOrder {
   public:
     DrawnOrder(const SampleReadings& readings, std::span<const ClassifiedSample> drawn);
+    // Readings known to be kept in time order (kept_in_time_order), visited as kept without a
+    // look over them all: size() then counts every kept reading, drawn or not.
+    struct KeptInTimeOrder {};
+    DrawnOrder(const SampleReadings& readings, std::span<const ClassifiedSample> drawn,
+               KeptInTimeOrder)
+        : readings_(readings), drawn_(drawn), count_(readings.size()) {}
 
     std::size_t size() const { return count_; }  // the drawn readings
     std::size_t pieces() const { return in_runs_ ? readings_.runs.size() : sorted_.size(); }
@@ -98,6 +104,10 @@ class DrawnOrder {
     bool in_runs_ = true;               // the kept order is the time order
     std::vector<DrawnReading> sorted_;  // otherwise every drawn reading, in time order
 };
+
+// Whether every kept reading is timed and none is before the one kept before it: then the
+// drawn readings, whichever they are, are in time order as kept.
+bool kept_in_time_order(const SampleReadings& readings);
 
 // The length of the drawn route: great-circle steps between consecutive drawn points that have
 // a position.

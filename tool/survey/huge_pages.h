@@ -66,6 +66,9 @@ class LargePageList {
         room_[size_++] = v;
     }
     std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    // Where the values stand: it moves only when the list grows past its capacity.
+    const T* data() const { return room_.get(); }
     std::span<const T> view() const { return {room_.get(), size_}; }
 
   private:

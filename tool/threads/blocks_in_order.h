@@ -23,11 +23,14 @@ namespace tool {
 // whatever the output's length. The first block whose format throws is written no more than one
 // thread would have: the blocks before it are written and its exception is thrown here; an
 // exception from write is thrown here as well, and no block after is written.
-template <typename Format, typename Write>
+//
+// A block's text is a std::string unless `Text` names another type with clear(), such as room
+// that grows without being filled first.
+template <typename Text = std::string, typename Format, typename Write>
 void write_blocks_in_order(int threads, std::size_t count, const Format& format,
                            const Write& write) {
     if (threads <= 1 || count <= 1) {
-        std::string text;
+        Text text;
         for (std::size_t block = 0; block < count; ++block) {
             text.clear();
             format(block, text);
@@ -38,7 +41,7 @@ void write_blocks_in_order(int threads, std::size_t count, const Format& format,
     // Each slot on cache lines of its own: a text grown on one thread beside another's would
     // have the two cores pass the line between them at every character.
     struct alignas(64) Slot {
-        std::string text;
+        Text text;
         std::exception_ptr failure;
         bool ready = false;
     };

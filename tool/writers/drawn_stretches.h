@@ -71,6 +71,9 @@ class RouteWriter : public SampleWriter {
     // Writes the file, flushing it as it goes.
     virtual void write(const SurveyRoute& route, OutputFile& out) const = 0;
     const WriterRun& run() const { return run_; }
+    Outputs::Id id() const { return id_; }
+    // The samples kept so far stand at kept() until as many as were set aside are kept.
+    const LargePageList<ClassifiedSample>& kept() const { return samples_; }
 
   private:
     const WriterRun& run_;

@@ -6,12 +6,15 @@
 #include "tool/writers/readings_csv.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "text/csv.h"
 #include "text/value_texts.h"
@@ -42,32 +45,32 @@ void append_count(std::string& out, std::int64_t n) {
     out += ',';
 }
 
-// A block's text, written row by row at its end: it grows a step at a time (the string keeps
-// its room from block to block, and a step is filled as soon as it is made), and is cut to what
-// was written once the block is done, so a row costs no more than its characters.
-class BlockText {
+// A block's rows, written at its end. Its room grows without being filled first (a day's
+// table is tens of megabytes, every character of it written by a row before it is read) and is
+// kept from block to block.
+class RowsText {
   public:
-    explicit BlockText(std::string& text) : text_(text) {
-        text_.resize(kStep);
-        end_ = text_.data();
-    }
+    void clear() { size_ = 0; }
+    std::string_view view() const { return {room_.get(), size_}; }
     // Where the next characters go, with room for n of them.
     char* room(std::size_t n) {
-        const auto used = static_cast<std::size_t>(end_ - text_.data());
-        if (text_.size() - used < n) {
-            text_.resize(used + std::max(n, kStep));
-            end_ = text_.data() + used;
-        }
-        return end_;
+        if (capacity_ - size_ < n) grow(n);
+        return room_.get() + size_;
     }
     // The characters written end at `end`.
-    void wrote(char* end) { end_ = end; }
-    void finish() { text_.resize(static_cast<std::size_t>(end_ - text_.data())); }
+    void wrote(char* end) { size_ = static_cast<std::size_t>(end - room_.get()); }
 
   private:
-    static constexpr std::size_t kStep = std::size_t{1} << 14;
-    std::string& text_;
-    char* end_;
+    void grow(std::size_t n) {
+        const std::size_t capacity = std::max({2 * capacity_, size_ + n, kFirstRoom});
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(bigger.get(), room_.get(), size_);
+        room_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    static constexpr std::size_t kFirstRoom = std::size_t{1} << 16;
+    std::unique_ptr<char[]> room_;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 // The rows of one species' table, each from the texts of its point and its stretch, kept while
@@ -81,7 +84,7 @@ class ReadingRows {
           values_(std::make_unique<text::ValueTexts>()),
           times_(table.clock, 1, table.points.point_count) {}
 
-    void append(BlockText& out, const DrawnReading& d) {
+    void append(RowsText& out, const DrawnReading& d) {
         if (d.point != point_) point_text(d.point);
         if (d.stretch != stretch_) stretch_text(d.stretch);
         // The point's texts, then its value, its stretch's figures and its line.
@@ -232,42 +235,205 @@ std::vector<std::string> readings_titles(bool species_column) {
     return titles;
 }
 
+namespace {
+
+// How a table's rows fall into blocks: a piece is a sample's run of readings, or a single
+// reading of a log that was sorted, and a block takes as many pieces as hold about block_rows of
+// `rows` readings on average. Where the blocks part changes nothing of the text.
+struct RowBlocks {
+    RowBlocks(std::size_t pieces, std::size_t rows, std::size_t block_rows)
+        : pieces(pieces),
+          per_block(std::max<std::size_t>(
+              1, pieces * std::max<std::size_t>(block_rows, 1) / std::max<std::size_t>(rows, 1))),
+          count((pieces + per_block - 1) / per_block) {}
+    std::size_t first(std::size_t block) const { return block * per_block; }
+    std::size_t end(std::size_t block) const { return std::min(first(block) + per_block, pieces); }
+
+    std::size_t pieces, per_block, count;
+};
+
+void format_block(const ReadingsTable& table, const DrawnOrder& order, const RowBlocks& blocks,
+                  std::size_t block, RowsText& text) {
+    ReadingRows rows(table);
+    order.visit(blocks.first(block), blocks.end(block),
+                [&](const DrawnReading& d) { rows.append(text, d); });
+}
+
+// Blocks first .. blocks.count - 1, formatted on up to `threads` threads and written in order.
+void write_blocks(const ReadingsTable& table, const DrawnOrder& order, const RowBlocks& blocks,
+                  std::size_t first, int threads,
+                  const std::function<void(std::string_view)>& write) {
+    write_blocks_in_order<RowsText>(
+        threads, blocks.count - std::min(first, blocks.count),
+        [&](std::size_t k, RowsText& text) { format_block(table, order, blocks, first + k, text); },
+        [&](const RowsText& text) { write(text.view()); });
+}
+
+}  // namespace
+
 void write_readings(const ReadingsTable& table, int threads,
-                    const std::function<void(const std::string&)>& write, std::size_t block_rows) {
+                    const std::function<void(std::string_view)>& write, std::size_t block_rows) {
     const DrawnOrder order(table.readings, table.drawn);
-    // A piece is a sample's run of readings, or a single reading of a log that was sorted: a
-    // block takes as many pieces as hold about block_rows readings on average.
-    const std::size_t pieces = order.pieces();
-    const std::size_t per_block = std::max<std::size_t>(
-        1, pieces * std::max<std::size_t>(block_rows, 1) / std::max<std::size_t>(order.size(), 1));
-    const std::size_t blocks = (pieces + per_block - 1) / per_block;
-    write_blocks_in_order(
-        threads, blocks,
-        [&](std::size_t block, std::string& text) {
-            ReadingRows rows(table);
-            BlockText out(text);
-            const std::size_t first = block * per_block;
-            order.visit(first, std::min(first + per_block, pieces),
-                        [&](const DrawnReading& d) { rows.append(out, d); });
-            out.finish();
-        },
-        write);
+    write_blocks(table, order, RowBlocks(order.pieces(), order.size(), block_rows), 0, threads,
+                 write);
 }
 
 void append_readings(std::string& out, const ReadingsTable& table) {
-    write_readings(table, 1, [&](const std::string& text) { out += text; });
+    write_readings(table, 1, [&](std::string_view text) { out += text; });
+}
+
+// The table's rows written while the samples are still being classified. The placemarks keep the
+// run's own thread busy then and the second core idle, and a day's table is tens of megabytes: a
+// helper writes each block as soon as every sample its readings belong to has been classified
+// (samples come in order, so a later sample says an earlier one that never came was not drawn).
+// Only for readings kept in time order, whose blocks are the kept runs whatever is drawn; the
+// helper alone writes the file until it is stopped, and the blocks it left are written then.
+class ReadingsCsvWriter::RowsAhead {
+  public:
+    RowsAhead(ReadingsTable table, const ClassifiedSample* drawn, OutputFile& file,
+              std::size_t block_rows)
+        : table_(table),
+          drawn_(drawn),
+          file_(file),
+          blocks_(table.readings.runs.size(), table.readings.size(), block_rows) {
+        // The last sample each block's readings belong to: it must be classified first.
+        needs_.reserve(blocks_.count);
+        for (std::size_t b = 0; b < blocks_.count; ++b) {
+            std::int32_t last = INT32_MIN;
+            for (std::size_t run = blocks_.first(b); run < blocks_.end(b); ++run)
+                last = std::max(last, table.readings.runs[run].sample);
+            needs_.push_back(last);
+        }
+        helper_ = std::jthread([this] { write_ahead(); });
+    }
+    ~RowsAhead() { stop(); }
+    RowsAhead(const RowsAhead&) = delete;
+    RowsAhead& operator=(const RowsAhead&) = delete;
+
+    // Sample `sample` is drawn, the count-th kept at drawn.
+    void kept(std::size_t count, std::int32_t sample) {
+        count_.store(count, std::memory_order_release);
+        last_sample_.store(sample);
+        if (waiting_.load()) {
+            { const std::lock_guard<std::mutex> lock(guard_); }
+            moved_.notify_one();
+        }
+    }
+
+    // Stops the helper once it has written the block in hand; finish() writes the rest.
+    void stop() {
+        if (!helper_.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(guard_);
+            stopping_ = true;
+        }
+        moved_.notify_one();
+        helper_.join();
+    }
+
+    // Stops the helper, throws what it met, and writes the blocks it left from the drawn
+    // samples.
+    void finish(std::span<const ClassifiedSample> drawn, int threads) {
+        stop();
+        if (failure_) std::rethrow_exception(failure_);
+        ReadingsTable table = table_;
+        table.drawn = drawn;
+        const DrawnOrder order(table.readings, drawn, DrawnOrder::KeptInTimeOrder{});
+        if (written_ < blocks_.count) titles();
+        write_blocks(table, order, blocks_, written_, threads,
+                     [&](std::string_view text) { file_.write_text(text); });
+    }
+
+  private:
+    void write_ahead() {
+        try {
+            RowsText text;
+            for (std::size_t b = 0; b < blocks_.count; ++b) {
+                {
+                    std::unique_lock<std::mutex> lock(guard_);
+                    waiting_.store(true);
+                    moved_.wait(lock,
+                                [&] { return stopping_ || last_sample_.load() >= needs_[b]; });
+                    waiting_.store(false);
+                    if (stopping_) return;
+                }
+                ReadingsTable table = table_;
+                table.drawn = {drawn_, count_.load(std::memory_order_acquire)};
+                const DrawnOrder order(table.readings, table.drawn, DrawnOrder::KeptInTimeOrder{});
+                text.clear();
+                format_block(table, order, blocks_, b, text);
+                titles();
+                file_.write_text(text.view());
+                written_ = b + 1;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    void titles() {
+        if (file_.empty()) file_.buffer() += text::csv_line(readings_titles(table_.species_column));
+    }
+
+    const ReadingsTable table_;  // but its drawn stretches, which grow
+    const ClassifiedSample* const drawn_;
+    OutputFile& file_;
+    const RowBlocks blocks_;
+    std::vector<std::int32_t> needs_;
+    std::atomic<std::size_t> count_{0};
+    std::atomic<std::int32_t> last_sample_{INT32_MIN};
+    std::atomic<bool> waiting_{false};
+    std::mutex guard_;
+    std::condition_variable moved_;
+    bool stopping_ = false;
+    // The helper's, read once it is joined.
+    std::size_t written_ = 0;
+    std::exception_ptr failure_;
+    std::jthread helper_;
+};
+
+ReadingsCsvWriter::ReadingsCsvWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {
+    const SampleReadings& readings = run.measures.samples.readings;
+    // One thread writes as the single pass does; the kept samples must stand still while the
+    // helper reads them, which they do while no more are kept than were set aside.
+    if (run.threads < 2 || kept().capacity() == 0 || readings.runs.empty() ||
+        !kept_in_time_order(readings))
+        return;
+    ahead_ = std::make_unique<RowsAhead>(table({}), kept().data(), run.outputs.file(id),
+                                         kReadingsBlockRows);
+}
+
+ReadingsCsvWriter::~ReadingsCsvWriter() = default;
+
+void ReadingsCsvWriter::sample(const ClassifiedSample& s) {
+    // A sample past the room set aside would move the kept ones: the blocks not yet written
+    // are then written at the end.
+    if (ahead_ && kept().size() == kept().capacity()) ahead_->stop();
+    RouteWriter::sample(s);
+    if (ahead_) ahead_->kept(kept().size(), s.sample);
+}
+
+ReadingsTable ReadingsCsvWriter::table(std::span<const ClassifiedSample> drawn) const {
+    const WriterRun& writer_run = run();
+    return {writer_run.species,
+            writer_run.measures.species_column,
+            writer_run.points,
+            writer_run.measures.samples.readings,
+            drawn,
+            writer_run.clock,
+            writer_run.coordinate_lines};
 }
 
 void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {
-    const WriterRun& writer_run = run();
-    const bool species_column = writer_run.measures.species_column;
-    if (file.empty()) file.buffer() += text::csv_line(readings_titles(species_column));
+    if (ahead_) {
+        ahead_->finish(route.samples, run().threads);
+        return;
+    }
+    if (file.empty())
+        file.buffer() += text::csv_line(readings_titles(run().measures.species_column));
     // Each block goes out as it is written, so a day of ten readings a second is never held
     // whole.
-    write_readings({writer_run.species, species_column, writer_run.points,
-                    writer_run.measures.samples.readings, route.samples, writer_run.clock,
-                    writer_run.coordinate_lines},
-                   writer_run.threads, [&](const std::string& text) { file.write_text(text); });
+    write_readings(table(route.samples), run().threads,
+                   [&](std::string_view text) { file.write_text(text); });
 }
 
 }  // namespace tool

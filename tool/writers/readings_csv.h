@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/value_texts.h"
@@ -46,7 +48,7 @@ inline constexpr std::size_t kReadingsBlockRows = 4096;
 // number an empty cell, as a data frame reads a missing value. Every block is made from its own
 // rows alone, so the text is the same for any threads and any block size.
 void write_readings(const ReadingsTable& table, int threads,
-                    const std::function<void(const std::string&)>& write,
+                    const std::function<void(std::string_view)>& write,
                     std::size_t block_rows = kReadingsBlockRows);
 
 // Appends every line of the table to `out`, on one thread.
@@ -54,12 +56,21 @@ void append_readings(std::string& out, const ReadingsTable& table);
 
 // Gathers one species' drawn stretches and adds its readings to the run's table, with the
 // titles when the file is still empty; so the species of a run share one file.
+// On more than one thread, the rows of a log kept in time order are written while the samples
+// are still being classified, on the core the placemarks leave idle.
 class ReadingsCsvWriter : public RouteWriter {
   public:
-    ReadingsCsvWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
+    ReadingsCsvWriter(const WriterRun& run, Outputs::Id id);
+    ~ReadingsCsvWriter() override;
+    void sample(const ClassifiedSample& s) override;
 
   protected:
     void write(const SurveyRoute& route, OutputFile& file) const override;
+
+  private:
+    class RowsAhead;
+    ReadingsTable table(std::span<const ClassifiedSample> drawn) const;
+    std::unique_ptr<RowsAhead> ahead_;
 };
 
 }  // namespace tool
