@@ -14,7 +14,7 @@
 //     --quick        skip the literal runs of the day-long surveys (they take a minute or more)
 //     --all-literal  run the literal scans on the four returning days too (skipped otherwise:
 //                    each takes about as long as the stationary day's)
-//     --runs         runs of the binary per survey (default 9)
+//     --runs         runs of the binary per survey (default 9; the outputs' table takes 9 at least)
 //     --keep         leave the generated surveys and outputs in their temporary folder
 //     --binary       the trackhue to measure (default: the one built beside the bench), so that
 //                    two builds can be set against the same floor
@@ -644,6 +644,9 @@ void campaign_of_days(Launcher& launcher, const fs::path& dir, const std::string
     fs::remove_all(days);
 }
 
+// The fewest runs the outputs' table takes of each, whatever --runs says.
+constexpr int kOutputRuns = 9;
+
 // The day on foot quiet (no console line per sample), first plain and then with each output
 // alone, the runs taken in turn so that all see the machine alike. Every output streams what it
 // writes, so each may add at most a fifth of the plain run's time (the KMZ, which compresses,
@@ -832,7 +835,9 @@ Row measure(Launcher& launcher, survey::Kind kind, const fs::path& dir, const st
         session_export_day(launcher, w, dir, binary, runs);
         wide_radius_day(launcher, w, dir, binary, runs, row);
         campaign_of_days(launcher, dir, binary, runs, row);
-        row.outputs = output_costs(launcher, w, dir, binary, runs);
+        // What an output adds is a small difference of two times on a machine whose speed
+        // swings by a third from run to run: it is taken over nine runs at least.
+        row.outputs = output_costs(launcher, w, dir, binary, std::max(runs, kOutputRuns));
     };
     if (!literal) {
         row.identical = "not checked";

@@ -350,7 +350,7 @@ TEST(TwoThreads, ATableWrittenWhileTheSamplesAreClassifiedGivesTheSameBytes) {
         {"t.kml", survey::track_of(6500)}, {"c.csv", log}};
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"t.kml", "c.csv", "NO2", "--points", "--stats"},
-          std::vector<std::string>{"t.kml", "c.csv", "PM10,NO2", "--points", "--kmz"}}) {
+          std::vector<std::string>{"t.kml", "c.csv", "PM10,NO2", "--points", "--html"}}) {
         SCOPED_TRACE(args[2]);
         const RunLeft one = run_in_fresh_folder(inputs, args, "1");
         ASSERT_EQ(one.result.status, 0) << one.result.err;
