@@ -6,15 +6,11 @@
 #include "tool/writers/readings_csv.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 #include "text/csv.h"
 #include "text/value_texts.h"
@@ -22,6 +18,7 @@
 #include "tool/engine/survey_statistics.h"
 #include "tool/io/output_file.h"
 #include "tool/threads/blocks_in_order.h"
+#include "tool/threads/written_ahead.h"
 #include "tool/time/second_texts.h"
 #include "tool/writers/placemarks.h"
 
@@ -282,12 +279,10 @@ void append_readings(std::string& out, const ReadingsTable& table) {
     write_readings(table, 1, [&](std::string_view text) { out += text; });
 }
 
-// The table's rows written while the samples are still being classified. The placemarks keep the
-// run's own thread busy then and the second core idle, and a day's table is tens of megabytes: a
-// helper writes each block as soon as every sample its readings belong to has been classified
-// (samples come in order, so a later sample says an earlier one that never came was not drawn).
-// Only for readings kept in time order, whose blocks are the kept runs whatever is drawn; the
-// helper alone writes the file until it is stopped, and the blocks it left are written then.
+// The table's rows written while the samples are still being classified, each block once every
+// sample its readings belong to has been (samples come in order, so a later sample says an
+// earlier one that never came was not drawn). Only for readings kept in time order, whose blocks
+// are the kept runs whatever is drawn.
 class ReadingsCsvWriter::RowsAhead {
   public:
     RowsAhead(ReadingsTable table, const ClassifiedSample* drawn, OutputFile& file,
@@ -304,72 +299,39 @@ class ReadingsCsvWriter::RowsAhead {
                 last = std::max(last, table.readings.runs[run].sample);
             needs_.push_back(last);
         }
-        helper_ = std::jthread([this] { write_ahead(); });
-    }
-    ~RowsAhead() { stop(); }
-    RowsAhead(const RowsAhead&) = delete;
-    RowsAhead& operator=(const RowsAhead&) = delete;
-
-    // Sample `sample` is drawn, the count-th kept at drawn.
-    void kept(std::size_t count, std::int32_t sample) {
-        count_.store(count, std::memory_order_release);
-        last_sample_.store(sample);
-        if (waiting_.load()) {
-            { const std::lock_guard<std::mutex> lock(guard_); }
-            moved_.notify_one();
-        }
-    }
-
-    // Stops the helper once it has written the block in hand; finish() writes the rest.
-    void stop() {
-        if (!helper_.joinable()) return;
-        {
-            const std::lock_guard<std::mutex> lock(guard_);
-            stopping_ = true;
-        }
-        moved_.notify_one();
-        helper_.join();
+        ahead_.emplace(
+            [this](std::size_t b, std::size_t count) {
+                return b < blocks_.count && count > 0 && drawn_[count - 1].sample >= needs_[b];
+            },
+            [this](std::size_t b, std::size_t count) {
+                ReadingsTable known = table_;
+                known.drawn = {drawn_, count};
+                const DrawnOrder order(known.readings, known.drawn, DrawnOrder::KeptInTimeOrder{});
+                text_.clear();
+                format_block(known, order, blocks_, b, text_);
+                titles();
+                file_.write_text(text_.view());
+            });
     }
 
-    // Stops the helper, throws what it met, and writes the blocks it left from the drawn
+    // The count-th drawn sample is kept.
+    void kept(std::size_t count) { ahead_->arrived(count); }
+    // Stops writing ahead; finish() writes the rest.
+    void stop() { ahead_->stop(); }
+
+    // Stops writing ahead, throws what it met, and writes the blocks it left from the drawn
     // samples.
     void finish(std::span<const ClassifiedSample> drawn, int threads) {
-        stop();
-        if (failure_) std::rethrow_exception(failure_);
+        const std::size_t written = ahead_->stop();
         ReadingsTable table = table_;
         table.drawn = drawn;
         const DrawnOrder order(table.readings, drawn, DrawnOrder::KeptInTimeOrder{});
-        if (written_ < blocks_.count) titles();
-        write_blocks(table, order, blocks_, written_, threads,
+        if (written < blocks_.count) titles();
+        write_blocks(table, order, blocks_, written, threads,
                      [&](std::string_view text) { file_.write_text(text); });
     }
 
   private:
-    void write_ahead() {
-        try {
-            RowsText text;
-            for (std::size_t b = 0; b < blocks_.count; ++b) {
-                {
-                    std::unique_lock<std::mutex> lock(guard_);
-                    waiting_.store(true);
-                    moved_.wait(lock,
-                                [&] { return stopping_ || last_sample_.load() >= needs_[b]; });
-                    waiting_.store(false);
-                    if (stopping_) return;
-                }
-                ReadingsTable table = table_;
-                table.drawn = {drawn_, count_.load(std::memory_order_acquire)};
-                const DrawnOrder order(table.readings, table.drawn, DrawnOrder::KeptInTimeOrder{});
-                text.clear();
-                format_block(table, order, blocks_, b, text);
-                titles();
-                file_.write_text(text.view());
-                written_ = b + 1;
-            }
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-    }
     void titles() {
         if (file_.empty()) file_.buffer() += text::csv_line(readings_titles(table_.species_column));
     }
@@ -379,16 +341,8 @@ class ReadingsCsvWriter::RowsAhead {
     OutputFile& file_;
     const RowBlocks blocks_;
     std::vector<std::int32_t> needs_;
-    std::atomic<std::size_t> count_{0};
-    std::atomic<std::int32_t> last_sample_{INT32_MIN};
-    std::atomic<bool> waiting_{false};
-    std::mutex guard_;
-    std::condition_variable moved_;
-    bool stopping_ = false;
-    // The helper's, read once it is joined.
-    std::size_t written_ = 0;
-    std::exception_ptr failure_;
-    std::jthread helper_;
+    RowsText text_;                      // the helper's
+    std::optional<WrittenAhead> ahead_;  // last: it stops before the rest goes
 };
 
 ReadingsCsvWriter::ReadingsCsvWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {
@@ -409,7 +363,7 @@ void ReadingsCsvWriter::sample(const ClassifiedSample& s) {
     // are then written at the end.
     if (ahead_ && kept().size() == kept().capacity()) ahead_->stop();
     RouteWriter::sample(s);
-    if (ahead_) ahead_->kept(kept().size(), s.sample);
+    if (ahead_) ahead_->kept(kept().size());
 }
 
 ReadingsTable ReadingsCsvWriter::table(std::span<const ClassifiedSample> drawn) const {
