@@ -327,11 +327,12 @@ TEST(TwoThreads, ALongLogReadInStretchesGivesTheSameBytes) {
     }
 }
 
-// A long log in time order has its table of readings written while the samples are still being
-// classified, each block once every sample it holds is: with two species to one file, readings
-// past the track's end and a stretch of the log whose samples are not drawn, the rows must be
-// those of the run on one thread.
-TEST(TwoThreads, ATableWrittenWhileTheSamplesAreClassifiedGivesTheSameBytes) {
+// A long log in time order has its table of readings and its GeoJSON written while the samples
+// are still being classified, each block once every sample it holds is (a GeoJSON's stretch
+// once the next has come): with two species to one table, readings past the track's end and a
+// stretch of the log whose samples are not drawn, the files must be those of the run on one
+// thread; on the ramp the GeoJSON waits for the scale.
+TEST(TwoThreads, OutputsWrittenWhileTheSamplesAreClassifiedGiveTheSameBytes) {
     std::string log = "TimeStamp,NO2 (ppb),PM10,Instrument Errors\r\n";
     const int rows = 70000;  // ten a second for 7000 s, past the track's 6500 points
     for (int i = 0; i < rows; ++i) {
@@ -349,9 +350,11 @@ TEST(TwoThreads, ATableWrittenWhileTheSamplesAreClassifiedGivesTheSameBytes) {
     const std::vector<std::pair<std::string, std::string>> inputs = {
         {"t.kml", survey::track_of(6500)}, {"c.csv", log}};
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"t.kml", "c.csv", "NO2", "--points", "--stats"},
-          std::vector<std::string>{"t.kml", "c.csv", "PM10,NO2", "--points", "--html"}}) {
-        SCOPED_TRACE(args[2]);
+         {std::vector<std::string>{"t.kml", "c.csv", "NO2", "--points", "--stats", "--geojson"},
+          std::vector<std::string>{"t.kml", "c.csv", "PM10,NO2", "--points", "--html", "--geojson",
+                                   "--breaks=8,12,16"},
+          std::vector<std::string>{"t.kml", "c.csv", "NO2", "--geojson", "--ramp"}}) {
+        SCOPED_TRACE(args[2] + " " + args.back());
         const RunLeft one = run_in_fresh_folder(inputs, args, "1");
         ASSERT_EQ(one.result.status, 0) << one.result.err;
         for (const char* threads : {"2", "3"}) {

@@ -184,6 +184,14 @@ ColourScale::ColourScale(const ScaleChoice& choice, float maximum)
     }
 }
 
+ColourScale ColourScale::colours_of(const ScaleChoice& choice) {
+    // Any top above any bottom gives the same classes; the bounds' values are never asked.
+    ScaleChoice colours = choice;
+    colours.bottom.reset();
+    colours.top.reset();
+    return ColourScale(colours, 1.0f);
+}
+
 int ramp_class(double place) {
     // The top's place is 1, whose step would be the 257th.
     return std::clamp(static_cast<int>(place * kRampSteps), 0, kRampSteps - 1) + 1;

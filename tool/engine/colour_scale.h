@@ -89,6 +89,9 @@ class ColourScale {
     // bound k = bottom + k/10 x (top - bottom) in double. A fatal error when a chosen bottom
     // is not below the top.
     ColourScale(const ScaleChoice& choice, float maximum);
+    // The scale's classes and their colours (hex_rgb, kml_colour) alone, before its maximum is
+    // known: they are those of the scale of any maximum. Its bounds are not.
+    static ColourScale colours_of(const ScaleChoice& choice);
 
     // The number of classes: one more than the bounds; with the ramp its 256 steps.
     int classes() const { return ramp_ ? kRampSteps : static_cast<int>(bounds_.size()) + 1; }

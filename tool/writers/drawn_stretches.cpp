@@ -22,11 +22,8 @@ bool placed(const TrackPoints& points, std::int32_t k) {
 std::vector<DrawnStretch> drawn_stretches(std::span<const ClassifiedSample> samples) {
     std::vector<DrawnStretch> drawn;
     drawn.reserve(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const ClassifiedSample& s = samples[i];
-        const bool joined = i + 1 < samples.size() && samples[i + 1].first == s.last + 1;
-        drawn.push_back({s, joined ? s.last + 1 : s.last});
-    }
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        drawn.push_back(drawn_stretch(samples, i));
     return drawn;
 }
 

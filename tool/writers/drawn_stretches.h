@@ -27,6 +27,12 @@ struct DrawnStretch {
 
 // The stretches of `samples` (in sample order) with their drawn ends.
 std::vector<DrawnStretch> drawn_stretches(std::span<const ClassifiedSample> samples);
+// Stretch i of them: joined to the next when that begins on the next track point.
+inline DrawnStretch drawn_stretch(std::span<const ClassifiedSample> samples, std::size_t i) {
+    const ClassifiedSample& s = samples[i];
+    const bool joined = i + 1 < samples.size() && samples[i + 1].first == s.last + 1;
+    return {s, joined ? s.last + 1 : s.last};
+}
 
 // Runs of consecutive joined stretches of one class: [begin, end) indices into `drawn`, the
 // unit the web map draws as one line (one path, or pieces of a very long one) and answers a

@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "tool/threads/blocks_in_order.h"
+#include "tool/threads/written_ahead.h"
 #include "tool/writers/json_text.h"
 #include "tool/writers/placemarks.h"
 
@@ -223,31 +226,124 @@ std::string ramp_place_text(double value) {
     return text;
 }
 
-void write_geojson(std::string& out, const SurveyRoute& route,
-                   const std::function<void()>& piece_done, const CoordinateLines* ahead,
-                   int threads, std::size_t features_a_block) {
-    out += "{\"type\":\"FeatureCollection\",\"features\":[\n";
-    const std::vector<DrawnStretch> drawn = drawn_stretches(route.samples);
-    const std::size_t per = std::max<std::size_t>(features_a_block, 1);
+namespace {
+
+constexpr std::string_view kOpening = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+constexpr std::string_view kClosing = "]}\n";
+
+// Features first .. end - 1 of the route, one a line. A stretch joins the next, so the route's
+// samples must run at least one past `end` or to the last.
+void format_features(std::string& text, const SurveyRoute& route, const CoordinateLines* ahead,
+                     std::size_t first, std::size_t end) {
+    JsonText json(text);
+    RouteTexts texts(route);
+    Positions positions(route.points, ahead);
+    for (std::size_t i = first; i < end; ++i) {
+        const DrawnStretch d = drawn_stretch(route.samples, i);
+        json << "{\"type\":\"Feature\",\"geometry\":";
+        write_geometry(text, positions, route.points, d);
+        json << ",\"properties\":";
+        write_properties(json, route, texts, d.s);
+        json << (i + 1 < route.samples.size() ? "},\n" : "}\n");
+    }
+}
+
+// The features from block `first_block` on, and the collection's closing.
+void write_features(std::string& out, const SurveyRoute& route,
+                    const std::function<void()>& piece_done, const CoordinateLines* ahead,
+                    int threads, std::size_t per, std::size_t first_block) {
+    const std::size_t features = route.samples.size();
+    const std::size_t blocks = (features + per - 1) / per;
     write_blocks_in_order(
-        threads, (drawn.size() + per - 1) / per,
-        [&](std::size_t block, std::string& text) {
-            JsonText json(text);
-            RouteTexts texts(route);
-            Positions positions(route.points, ahead);
-            for (std::size_t i = block * per, end = std::min(drawn.size(), i + per); i < end; ++i) {
-                json << "{\"type\":\"Feature\",\"geometry\":";
-                write_geometry(text, positions, route.points, drawn[i]);
-                json << ",\"properties\":";
-                write_properties(json, route, texts, drawn[i].s);
-                json << (i + 1 < drawn.size() ? "},\n" : "}\n");
-            }
+        threads, blocks - std::min(first_block, blocks),
+        [&](std::size_t k, std::string& text) {
+            const std::size_t first = (first_block + k) * per;
+            format_features(text, route, ahead, first, std::min(features, first + per));
         },
         [&](const std::string& text) {
             out += text;
             if (piece_done) piece_done();
         });
-    out += "]}\n";
+    out += kClosing;
+}
+
+}  // namespace
+
+void write_geojson(std::string& out, const SurveyRoute& route,
+                   const std::function<void()>& piece_done, const CoordinateLines* ahead,
+                   int threads, std::size_t features_a_block) {
+    out += kOpening;
+    write_features(out, route, piece_done, ahead, threads,
+                   std::max<std::size_t>(features_a_block, 1), 0);
+}
+
+// The features written while the samples are still being classified, a block once the sample
+// after its last has come (a stretch joins the next). Only on classes: a place on the ramp needs
+// the scale's top, which the maximum of the whole run sets.
+class GeoJsonWriter::FeaturesAhead {
+  public:
+    FeaturesAhead(const WriterRun& run, const ClassifiedSample* drawn, OutputFile& file)
+        : run_(run), drawn_(drawn), file_(file), colours_(ColourScale::colours_of(run.scale)) {
+        ahead_.emplace(
+            [](std::size_t b, std::size_t count) { return count > (b + 1) * kFeaturesABlock; },
+            [this](std::size_t b, std::size_t count) {
+                const SurveyRoute known{
+                    run_.points, {drawn_, count}, run_.clock, run_.scale.units, colours_};
+                text_.clear();
+                if (b == 0) text_ += kOpening;
+                format_features(text_, known, run_.coordinate_lines, b * kFeaturesABlock,
+                                (b + 1) * kFeaturesABlock);
+                file_.write_text(text_);
+            });
+    }
+
+    // The count-th drawn sample is kept.
+    void kept(std::size_t count) { ahead_->arrived(count); }
+    void stop() { ahead_->stop(); }
+
+    // Stops writing ahead, throws what it met, and writes the blocks it left.
+    void finish(const SurveyRoute& route) {
+        const std::size_t written = ahead_->stop();
+        if (written == 0) file_.buffer() += kOpening;
+        write_features(
+            file_.buffer(), route, [this] { file_.flush_when_full(); }, run_.coordinate_lines,
+            run_.threads, kFeaturesABlock, written);
+    }
+
+  private:
+    const WriterRun& run_;
+    const ClassifiedSample* const drawn_;
+    OutputFile& file_;
+    const ColourScale colours_;
+    std::string text_;                   // the helper's
+    std::optional<WrittenAhead> ahead_;  // last: it stops before the rest goes
+};
+
+GeoJsonWriter::GeoJsonWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {
+    // One thread writes as the single pass does; the kept samples must stand still while the
+    // helper reads them, which they do while no more are kept than were set aside.
+    if (run.threads < 2 || run.scale.ramp || kept().capacity() == 0) return;
+    ahead_ = std::make_unique<FeaturesAhead>(run, kept().data(), run.outputs.file(id));
+}
+
+GeoJsonWriter::~GeoJsonWriter() = default;
+
+void GeoJsonWriter::sample(const ClassifiedSample& s) {
+    // A sample past the room set aside would move the kept ones: the blocks not yet written
+    // are then written at the end.
+    if (ahead_ && kept().size() == kept().capacity()) ahead_->stop();
+    RouteWriter::sample(s);
+    if (ahead_) ahead_->kept(kept().size());
+}
+
+void GeoJsonWriter::write(const SurveyRoute& route, OutputFile& out) const {
+    if (ahead_) {
+        ahead_->finish(route);
+        return;
+    }
+    write_geojson(
+        out.buffer(), route, [&out] { out.flush_when_full(); }, run().coordinate_lines,
+        run().threads);
 }
 
 std::string geojson_text(const SurveyRoute& route) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tool/writers/drawn_stretches.h"
@@ -34,17 +35,21 @@ void write_geojson(std::string& out, const SurveyRoute& route,
 // The same as one text.
 std::string geojson_text(const SurveyRoute& route);
 
-// Writes the GeoJSON once the scale is known.
+// Writes the GeoJSON once the scale is known; on more than one thread, a run on classes has
+// its features written while the samples are still being classified, on the core the
+// placemarks leave idle.
 class GeoJsonWriter : public RouteWriter {
   public:
-    GeoJsonWriter(const WriterRun& run, Outputs::Id id) : RouteWriter(run, id) {}
+    GeoJsonWriter(const WriterRun& run, Outputs::Id id);
+    ~GeoJsonWriter() override;
+    void sample(const ClassifiedSample& s) override;
 
   protected:
-    void write(const SurveyRoute& route, OutputFile& out) const override {
-        write_geojson(
-            out.buffer(), route, [&out] { out.flush_when_full(); }, run().coordinate_lines,
-            run().threads);
-    }
+    void write(const SurveyRoute& route, OutputFile& out) const override;
+
+  private:
+    class FeaturesAhead;
+    std::unique_ptr<FeaturesAhead> ahead_;
 };
 
 }  // namespace tool
