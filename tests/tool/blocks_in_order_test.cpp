@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,32 @@ TEST(BlocksInOrder, EveryBlockIsWrittenOnceInOrderWhateverTheThreads) {
             EXPECT_EQ(written, one_after_another(count));
             EXPECT_EQ(writes, static_cast<int>(count));
         }
+}
+
+// A format told its thread may keep scratch space of that thread's: no two blocks are made on
+// one worker at once, and the workers are numbered below the threads.
+TEST(BlocksInOrder, EachWorkerMakesOneBlockAtATime) {
+    for (const int threads : {1, 2, 3}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        std::vector<std::atomic<int>> busy(static_cast<std::size_t>(threads));
+        std::atomic<bool> overlapped{false}, outside{false};
+        std::string written;
+        tool::write_blocks_in_order(
+            threads, 100,
+            [&](int worker, std::size_t block, std::string& text) {
+                if (worker < 0 || worker >= threads) {
+                    outside = true;
+                    return;
+                }
+                if (busy[static_cast<std::size_t>(worker)]++ != 0) overlapped = true;
+                format_block(block, text);
+                --busy[static_cast<std::size_t>(worker)];
+            },
+            [&](const std::string& t) { written += t; });
+        EXPECT_FALSE(outside);
+        EXPECT_FALSE(overlapped);
+        EXPECT_EQ(written, one_after_another(100));
+    }
 }
 
 TEST(BlocksInOrder, AFailureLeavesWhatOneThreadWouldHaveWritten) {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tool/threads/work_split.h"
@@ -18,7 +19,9 @@
 namespace tool {
 
 // Calls format(block, text) for every block in 0 .. count-1 on up to `threads` threads, text
-// empty on entry, and then write(text) for every block in order, one call at a time. At most two
+// empty on entry, and then write(text) for every block in order, one call at a time. A format
+// that takes format(worker, block, text) is told which thread calls it, numbered from 0 below
+// `threads`, so that each thread may keep what it works out from block to block. At most two
 // blocks a thread are held formatted and unwritten, so the memory held is that of a few blocks
 // whatever the output's length. The first block whose format throws is written no more than one
 // thread would have: the blocks before it are written and its exception is thrown here; an
@@ -29,11 +32,17 @@ namespace tool {
 template <typename Text = std::string, typename Format, typename Write>
 void write_blocks_in_order(int threads, std::size_t count, const Format& format,
                            const Write& write) {
+    const auto format_on = [&](int worker, std::size_t block, Text& text) {
+        if constexpr (std::is_invocable_v<const Format&, int, std::size_t, Text&>)
+            format(worker, block, text);
+        else
+            format(block, text);
+    };
     if (threads <= 1 || count <= 1) {
         Text text;
         for (std::size_t block = 0; block < count; ++block) {
             text.clear();
-            format(block, text);
+            format_on(0, block, text);
             write(text);
         }
         return;
@@ -52,7 +61,7 @@ void write_blocks_in_order(int threads, std::size_t count, const Format& format,
     std::size_t written = 0;        // the blocks before it are written
     bool stopped = false;
 
-    split_work(threads, count, [&](int, std::size_t block) {
+    split_work(threads, count, [&](int worker, std::size_t block) {
         {
             std::unique_lock<std::mutex> lock(guard);
             moved.wait(lock, [&] { return stopped || block < written + window; });
@@ -62,7 +71,7 @@ void write_blocks_in_order(int threads, std::size_t count, const Format& format,
         Slot& mine = slots[block % window];
         mine.text.clear();
         try {
-            format(block, mine.text);
+            format_on(worker, block, mine.text);
         } catch (...) {
             mine.failure = std::current_exception();
         }

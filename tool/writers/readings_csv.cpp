@@ -74,11 +74,12 @@ class RowsText {
 // the readings stay on them.
 class ReadingRows {
   public:
-    explicit ReadingRows(const ReadingsTable& table)
+    // `values` keeps the texts of values written before, by this thread.
+    ReadingRows(const ReadingsTable& table, text::ValueTexts& values)
         : table_(table),
           lined_(table.readings.lined()),
           species_(table.species_column ? text::csv_field(table.species) + "," : ""),
-          values_(std::make_unique<text::ValueTexts>()),
+          values_(values),
           times_(table.clock, 1, table.points.point_count) {}
 
     void append(RowsText& out, const DrawnReading& d) {
@@ -88,7 +89,7 @@ class ReadingRows {
         char* end = out.room(point_text_.padded.size() + kRowChars);
         end = point_text_.put(end);
         const float v = table_.readings.value[d.reading];
-        if (std::isfinite(v)) end = values_->put(end, v);
+        if (std::isfinite(v)) end = values_.put(end, v);
         *end++ = ',';
         end = stretch_text_.put(end);
         if (lined_) end = put_line(end, d.reading);
@@ -171,7 +172,7 @@ class ReadingRows {
         if (table_.ahead != nullptr && table_.ahead->has_table_positions())
             t += table_.ahead->table_position(k);
         else
-            append_table_position(t, table_.points, k, *values_);
+            append_table_position(t, table_.points, k, values_);
         point_text_.hold(t);
     }
     // The smoothed value, class and sample of drawn stretch i.
@@ -189,7 +190,7 @@ class ReadingRows {
     const ReadingsTable& table_;
     const bool lined_;
     const std::string species_;
-    std::unique_ptr<text::ValueTexts> values_;
+    text::ValueTexts& values_;
     SecondTexts times_;
     std::string scratch_;
     std::int32_t point_ = -1;
@@ -250,8 +251,8 @@ struct RowBlocks {
 };
 
 void format_block(const ReadingsTable& table, const DrawnOrder& order, const RowBlocks& blocks,
-                  std::size_t block, RowsText& text) {
-    ReadingRows rows(table);
+                  std::size_t block, text::ValueTexts& values, RowsText& text) {
+    ReadingRows rows(table, values);
     order.visit(blocks.first(block), blocks.end(block),
                 [&](const DrawnReading& d) { rows.append(text, d); });
 }
@@ -260,9 +261,17 @@ void format_block(const ReadingsTable& table, const DrawnOrder& order, const Row
 void write_blocks(const ReadingsTable& table, const DrawnOrder& order, const RowBlocks& blocks,
                   std::size_t first, int threads,
                   const std::function<void(std::string_view)>& write) {
+    // The values' texts kept by each thread from block to block: a day's few hundred values
+    // are worked out once a thread, not once a block.
+    std::vector<std::unique_ptr<text::ValueTexts>> values(
+        static_cast<std::size_t>(std::max(threads, 1)));
     write_blocks_in_order<RowsText>(
         threads, blocks.count - std::min(first, blocks.count),
-        [&](std::size_t k, RowsText& text) { format_block(table, order, blocks, first + k, text); },
+        [&](int worker, std::size_t k, RowsText& text) {
+            auto& mine = values[static_cast<std::size_t>(worker)];
+            if (!mine) mine = std::make_unique<text::ValueTexts>();
+            format_block(table, order, blocks, first + k, *mine, text);
+        },
         [&](const RowsText& text) { write(text.view()); });
 }
 
@@ -308,7 +317,7 @@ class ReadingsCsvWriter::RowsAhead {
                 known.drawn = {drawn_, count};
                 const DrawnOrder order(known.readings, known.drawn, DrawnOrder::KeptInTimeOrder{});
                 text_.clear();
-                format_block(known, order, blocks_, b, text_);
+                format_block(known, order, blocks_, b, *values_, text_);
                 titles();
                 file_.write_text(text_.view());
             });
@@ -341,7 +350,8 @@ class ReadingsCsvWriter::RowsAhead {
     OutputFile& file_;
     const RowBlocks blocks_;
     std::vector<std::int32_t> needs_;
-    RowsText text_;                      // the helper's
+    RowsText text_;  // the helper's, with the texts of its values
+    const std::unique_ptr<text::ValueTexts> values_ = std::make_unique<text::ValueTexts>();
     std::optional<WrittenAhead> ahead_;  // last: it stops before the rest goes
 };
 
