@@ -656,6 +656,10 @@ std::vector<OutputCost> output_costs(Launcher& launcher, const survey::Written& 
                                      const fs::path& dir, const std::string& binary, int runs) {
     const fs::path out_dir = dir / "outputs";
     fs::create_directories(out_dir);
+    // The surveys written for the bench, and whatever else waits to be written out, go to the
+    // disk now rather than while the runs are timed: the file system's writing them out takes
+    // a core and the disk, which no run of the tool asked for.
+    sync();
     const std::vector<std::pair<std::vector<std::string>, double>> asked = {
         {{}, 0},
         {{"--geojson"}, 0.2},
@@ -911,6 +915,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path dir = pattern;
+    sync();  // what earlier work left to be written out is not written while the runs are timed
     std::printf("surveys in %s, %d runs of %s each, on its default threads (%d here) and on one\n",
                 dir.c_str(), runs, binary.c_str(), tool::default_threads());
 
