@@ -87,6 +87,38 @@ std::vector<tool::DrawnReading> drawn_readings(const tool::SampleReadings& readi
 }
 
 // Readings of unequal duration: 3 s of 10, 1 s of 30, 6 s of 25, and 2 s of no number.
+// A reading is drawn at the point of its whole second, held within its stretch: before the
+// first point or past the last it stands at that end, and a reading without a time at the first.
+TEST(DrawnOrder, AReadingIsDrawnAtItsWholeSecondHeldWithinItsStretch) {
+    const struct {
+        float second;
+        std::int32_t point;  // in the stretch of points 5 to 8
+        const char* why;
+    } cases[] = {
+        {5.0f, 5, "on the first point"},
+        {5.99f, 5, "within the first second"},
+        {6.5f, 6, "within a second"},
+        {7.9999f, 7, "just before the last point"},
+        {8.0f, 8, "on the last point"},
+        {8.7f, 8, "within the last second"},
+        {40.0f, 8, "past the stretch: held at its last point"},
+        {4.99f, 5, "before the stretch: held at its first point"},
+        {-3.5f, 5, "before the track's start"},
+        {std::nanf(""), 5, "no time"},
+        {INFINITY, 5, "an infinite time"},
+    };
+    for (const auto& c : cases) {
+        tool::SampleReadings readings;
+        readings.add(c.second, 1.0f, 1);
+        const std::vector<tool::ClassifiedSample> drawn{{1, 1.0f, 1.0f, 1, 5, 8}};
+        const tool::DrawnOrder order(readings, drawn);
+        std::vector<std::int32_t> points;
+        order.visit(0, order.pieces(),
+                    [&](const tool::DrawnReading& d) { points.push_back(d.point); });
+        EXPECT_EQ(points, std::vector<std::int32_t>{c.point}) << c.why;
+    }
+}
+
 TEST(TimeAbove, CountsTheSecondsOfStretchesStrictlyAboveEachValue) {
     const std::vector<tool::ClassifiedSample> drawn = {stretch(1, 10, 1, 3), stretch(2, 30, 4, 4),
                                                        stretch(3, 25, 5, 10),

@@ -93,9 +93,13 @@ class DrawnOrder {
     // log).
     static std::int32_t point_at(float second, const ClassifiedSample& s) {
         if (!std::isfinite(second)) return s.first;
-        const double whole = std::floor(static_cast<double>(second));
-        return static_cast<std::int32_t>(
-            std::clamp(whole, static_cast<double>(s.first), static_cast<double>(s.last)));
+        // The whole second clamped to [first, last]: a second at or before the first point, or
+        // at or past the last, is held there; between them a positive second's whole part is
+        // its truncation. Visited for every row of a day's table, so without a floor.
+        const auto at = static_cast<double>(second);
+        if (at <= s.first) return s.first;
+        if (at >= s.last) return s.last;
+        return static_cast<std::int32_t>(s.first >= 0 ? at : std::floor(at));
     }
 
     const SampleReadings& readings_;

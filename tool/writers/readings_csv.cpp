@@ -85,14 +85,26 @@ class ReadingRows {
     void append(RowsText& out, const DrawnReading& d) {
         if (d.point != point_) point_text(d.point);
         if (d.stretch != stretch_) stretch_text(d.stretch);
-        // The point's texts, then its value, its stretch's figures and its line.
-        char* end = out.room(point_text_.padded.size() + kRowChars);
-        end = point_text_.put(end);
+        // What the row copies is looked up before its first character is written: a character
+        // written through a pointer might be anything, and all of it would be read again.
         const float v = table_.readings.value[d.reading];
+        const RowPart::View point = point_text_.view();
+        const RowPart::View stretch = stretch_text_.view();
+        const std::size_t line_size = lined_ ? step_line(d.reading) : 0;
+        const char line_last = line_last_;
+        // The point's texts, then its value, its stretch's figures and its line.
+        char* end = out.room(point.padded + kRowChars);
+        end = put(end, point);
         if (std::isfinite(v)) end = values_.put(end, v);
         *end++ = ',';
-        end = stretch_text_.put(end);
-        if (lined_) end = put_line(end, d.reading);
+        end = put(end, stretch);
+        if (line_size > 0) {
+            // The last digit is kept apart: a text read whole just after one of its characters
+            // was changed waits for that change to land.
+            std::memcpy(end, line_text_, sizeof line_text_);
+            end[line_size - 1] = line_last;
+            end += line_size;
+        }
         *end++ = '\n';
         out.wrote(end);
     }
@@ -109,17 +121,24 @@ class ReadingRows {
             padded.assign(text);
             padded.resize((size + kChunk - 1) / kChunk * kChunk);
         }
-        // Writes the text at `out`, where padded.size() characters may be written.
-        char* put(char* out) const {
-            for (std::size_t i = 0; i < size; i += kChunk)
-                std::memcpy(out + i, padded.data() + i, kChunk);
-            return out + size;
-        }
+        // Where the text stands, its length and its padded length.
+        struct View {
+            const char* text;
+            std::size_t size, padded;
+        };
+        View view() const { return {padded.data(), size, padded.size()}; }
     };
+    // Writes a part's text at `out`, where its padded length may be written.
+    static char* put(char* out, RowPart::View part) {
+        for (std::size_t i = 0; i < part.size; i += RowPart::kChunk)
+            std::memcpy(out + i, part.text + i, RowPart::kChunk);
+        return out + part.size;
+    }
 
-    // The text of reading r's line at `out`, where kFreeNumberChars characters may be written.
-    // The reading after the last, on the next line, mostly adds one to the last digit.
-    char* put_line(char* out, std::uint32_t r) {
+    // Makes line_text_, but its last digit line_last_, the text of reading r's line, and
+    // returns its length. The reading after the last, on the next line, mostly adds one to the
+    // last digit.
+    std::size_t step_line(std::uint32_t r) {
         if (line_known_ && r == line_reading_ + 1 && r < anchor_end_ && line_ >= 0 &&
             line_last_ != '9') {
             ++line_last_;
@@ -132,11 +151,7 @@ class ReadingRows {
             line_known_ = true;
         }
         line_reading_ = r;
-        // The last digit is kept apart: a text read whole just after one of its characters was
-        // changed waits for that change to land.
-        std::memcpy(out, line_text_, sizeof line_text_);
-        out[line_size_ - 1] = line_last_;
-        return out + line_size_;
+        return line_size_;
     }
     // The log's line of reading r, from the anchor of the reading before when r follows it.
     std::int64_t line_of(std::uint32_t r) {
