@@ -60,6 +60,7 @@ void write_blocks_in_order(int threads, std::size_t count, const Format& format,
     std::condition_variable moved;  // a block was written, or the writing stopped
     std::size_t written = 0;        // the blocks before it are written
     bool stopped = false;
+    bool writing = false;  // a thread is writing: it writes every block made ready meanwhile
 
     split_work(threads, count, [&](int worker, std::size_t block) {
         {
@@ -77,21 +78,30 @@ void write_blocks_in_order(int threads, std::size_t count, const Format& format,
         }
         std::unique_lock<std::mutex> lock(guard);
         mine.ready = true;
+        if (writing) return;
+        // Whoever completes the next block to write writes it and every ready one after it,
+        // outside the lock: the others go on making blocks meanwhile, and mark theirs ready
+        // for it to write. A slot is only made again once its block is written.
+        writing = true;
         try {
-            // Whoever completes the next block to write writes it and every ready one after it.
             while (!stopped && slots[written % window].ready) {
                 Slot& next = slots[written % window];
                 if (next.failure) std::rethrow_exception(next.failure);
+                lock.unlock();
                 write(next.text);
+                lock.lock();
                 next.ready = false;
                 ++written;
                 moved.notify_all();
             }
         } catch (...) {
+            if (!lock.owns_lock()) lock.lock();
             stopped = true;
+            writing = false;
             moved.notify_all();
             throw;
         }
+        writing = false;
     });
 }
 
