@@ -93,8 +93,7 @@ class EveryMap : public TrackHeaderSink {
 };
 
 // The track's points, read on a second thread while this one reads the log, and their coordinate
-// lines formatted there for the maps (their positions for the GeoJSON and the table of readings
-// too, when they are asked). What
+// lines formatted there for the maps (their positions for the GeoJSON too, when it is asked). What
 // the track's reader says goes to a console of its own and an error it meets waits: both are told
 // once the log is read, after the log's lines, so that a run on two threads says and stops as a run
 // on one does. When the log ends the run first, the thread is still waited for, and what it met is
@@ -102,8 +101,8 @@ class EveryMap : public TrackHeaderSink {
 class PointsAside {
   public:
     PointsAside(TrackReader& track, TrackPoints& points, const Console& console,
-                PositionsWanted wanted)
-        : track_(track), points_(points), wanted_(wanted) {
+                bool geojson_positions)
+        : track_(track), points_(points), geojson_positions_(geojson_positions) {
         console.set_aside(aside_);
         track_.points_console(aside_);
         try {
@@ -132,7 +131,7 @@ class PointsAside {
     void read() {
         try {
             track_.read_points(points_);
-            lines_ = std::make_unique<CoordinateLines>(points_, wanted_);
+            lines_ = std::make_unique<CoordinateLines>(points_, geojson_positions_);
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -140,7 +139,7 @@ class PointsAside {
 
     TrackReader& track_;
     TrackPoints& points_;
-    PositionsWanted wanted_;
+    bool geojson_positions_;
     Console aside_{nullptr};
     std::exception_ptr failure_;
     std::unique_ptr<CoordinateLines> lines_;
@@ -275,9 +274,7 @@ SurveyRead read_survey(const RunRequest& request, Console& console, Outputs& out
     std::optional<PointsAside> aside;
     if (request.threads.value_or(default_threads()) > 1) {
         if (!log_read) track_instants = track->holds_instants();
-        aside.emplace(
-            *track, points, console,
-            PositionsWanted{survey.asked.geojson.has_value(), survey.asked.points.has_value()});
+        aside.emplace(*track, points, console, survey.asked.geojson.has_value());
     }
     if (!log_read) read_log_rows();
     // The readings behind the samples are kept only for the statistics and the table of

@@ -200,7 +200,7 @@ TEST(GeoJson, PositionsWrittenAheadOrAsTheyGoAreTheSame) {
     for (const auto& point : points)
         if (*point.position != '\0') line += std::string(line.empty() ? "" : ",") + point.position;
 
-    const tool::CoordinateLines ahead(p, {.geojson = true});
+    const tool::CoordinateLines ahead(p, true);
     for (int k = 1; k <= p.point_count; ++k) {
         const auto& point = points[k - 1];
         if (*point.position == '\0') continue;
@@ -316,7 +316,7 @@ TEST(GeoJson, TheSameBytesWhateverTheThreadsAndTheBlocks) {
     EXPECT_NE(whole.find("T00:59:5"), std::string::npos);
     EXPECT_NE(whole.find("T02:00:00+01:00"), std::string::npos) << "the offset changes";
 
-    const tool::CoordinateLines ahead(p, {.geojson = true});
+    const tool::CoordinateLines ahead(p, true);
     for (const int threads : {1, 2, 3})
         for (const std::size_t features_a_block :
              {std::size_t{1}, std::size_t{7}, std::size_t{256}, tool::kFeaturesABlock}) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "text/csv.h"
-#include "tool/writers/placemarks.h"
 #include "tool/writers/readings_csv.h"
 #include "tool/writers/statistics_csv.h"
 #include "tool_process.h"
@@ -224,8 +223,6 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
     // Cells left empty: a point without a latitude, one without an altitude.
     p.ylat[5] = std::nan("");
     p.zelev[6] = std::nanf("");
-    // The position columns formatted ahead, as on the track's thread, give the same rows.
-    const tool::CoordinateLines ahead(p, {.table = true});
     std::vector<tool::ClassifiedSample> drawn;
     for (int s = 1; s <= 30; ++s)
         if (s % 5 != 0) drawn.push_back({s, 2.0f * s, 1.5f * s, s % 10 + 1, 2 * s - 1, 2 * s});
@@ -249,8 +246,6 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
             }
         }
         const tool::ReadingsTable table{"PM2.5", c.species_column, p, readings, drawn, clock};
-        const tool::ReadingsTable table_ahead{"PM2.5", c.species_column, p, readings, drawn, clock,
-                                              &ahead};
         std::string whole;
         tool::append_readings(whole, table);
         // 24 samples drawn of 30, three readings each; the sample-9 reading without a number.
@@ -272,7 +267,7 @@ TEST(ReadingsTable, TheSameTextInBlocksOnAnyThreads) {
                 std::string text;
                 int blocks = 0;
                 tool::write_readings(
-                    threads == 1 ? table : table_ahead, threads,
+                    table, threads,
                     [&](std::string_view block) {
                         text += block;
                         ++blocks;

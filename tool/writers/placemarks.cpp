@@ -3,11 +3,9 @@
 #include "tool/writers/placemarks.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "text/write_number.h"
 #include "tool/writers/geojson.h"
-#include "tool/writers/readings_csv.h"
 
 namespace tool {
 namespace {
@@ -35,17 +33,10 @@ CoordinateLines::PointTexts::PointTexts(const TrackPoints& points, std::size_t u
     }
 }
 
-CoordinateLines::CoordinateLines(const TrackPoints& points, PositionsWanted wanted)
+CoordinateLines::CoordinateLines(const TrackPoints& points, bool geojson_positions)
     // Some 40 characters a line at a day's usual longitudes and altitudes, 25 a position.
     : lines_(points, 40, append_coordinates) {
-    if (wanted.geojson) positions_ = PointTexts(points, 25, append_geojson_position);
-    if (wanted.table) {
-        const auto altitudes = std::make_unique<text::ValueTexts>();
-        table_positions_ =
-            PointTexts(points, 32, [&](std::string& out, const TrackPoints& p, std::int32_t k) {
-                append_table_position(out, p, k, *altitudes);
-            });
-    }
+    if (geojson_positions) positions_ = PointTexts(points, 25, append_geojson_position);
 }
 
 void write_placemark(OutputFile& out, const TrackPoints& points, const ClassifiedSample& s,

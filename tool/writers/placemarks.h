@@ -18,26 +18,16 @@ namespace tool {
 // a placemark writes it. A day's placemarks spend most of their time on these three numbers a
 // point, so a run with a second core formats them once for the whole track while the log is
 // still being read, and the placemarks then copy them. A run that writes the GeoJSON has its
-// positions, "[lon,lat]", formatted there too, and one that writes the table of readings its
-// position columns.
-// The texts of every point that a run's other outputs want formatted ahead beside the lines.
-struct PositionsWanted {
-    bool geojson = false;  // the GeoJSON's positions
-    bool table = false;    // the table of readings' position columns
-};
-
+// positions, "[lon,lat]", formatted there too.
 class CoordinateLines {
   public:
     CoordinateLines() = default;
-    explicit CoordinateLines(const TrackPoints& points, PositionsWanted wanted = {});
+    explicit CoordinateLines(const TrackPoints& points, bool geojson_positions = false);
     // The line of point k, 1 <= k <= the track's point count.
     std::string_view line(std::int32_t k) const { return lines_.at(k); }
     bool has_positions() const { return !positions_.empty(); }
-    // The GeoJSON position of point k, when made with the GeoJSON's.
+    // The GeoJSON position of point k, when made with `geojson_positions`.
     std::string_view position(std::int32_t k) const { return positions_.at(k); }
-    bool has_table_positions() const { return !table_positions_.empty(); }
-    // The table's position columns of point k, when made with the table's.
-    std::string_view table_position(std::int32_t k) const { return table_positions_.at(k); }
 
   private:
     // One text a point, end to end.
@@ -55,7 +45,7 @@ class CoordinateLines {
         std::string text_;
         std::vector<std::size_t> ends_;  // where the text of point k ends; ends_[0] is 0
     };
-    PointTexts lines_, positions_, table_positions_;
+    PointTexts lines_, positions_;
 };
 
 // With `timespan`, the placemark also gets the date-times of its first and last point on the

@@ -20,7 +20,6 @@
 #include "tool/threads/blocks_in_order.h"
 #include "tool/threads/written_ahead.h"
 #include "tool/time/second_texts.h"
-#include "tool/writers/placemarks.h"
 
 namespace tool {
 namespace {
@@ -184,10 +183,7 @@ class ReadingRows {
         t += ',';
         t += times_.with_offset(k);
         t += ',';
-        if (table_.ahead != nullptr && table_.ahead->has_table_positions())
-            t += table_.ahead->table_position(k);
-        else
-            append_table_position(t, table_.points, k, values_);
+        append_table_position(t, table_.points, k, values_);
         point_text_.hold(t);
     }
     // The smoothed value, class and sample of drawn stretch i.
@@ -398,8 +394,7 @@ ReadingsTable ReadingsCsvWriter::table(std::span<const ClassifiedSample> drawn) 
             writer_run.points,
             writer_run.measures.samples.readings,
             drawn,
-            writer_run.clock,
-            writer_run.coordinate_lines};
+            writer_run.clock};
 }
 
 void ReadingsCsvWriter::write(const SurveyRoute& route, OutputFile& file) const {

@@ -28,9 +28,6 @@ struct ReadingsTable {
     const SampleReadings& readings;  // kept with their lines
     std::span<const ClassifiedSample> drawn;
     const TrackClock& clock;
-    // The points' positions as the table writes them, formatted ahead on a second core; when
-    // nullptr (or made without them), each block formats its own.
-    const CoordinateLines* ahead = nullptr;
 };
 
 // The table's columns of point k's position, "longitude,latitude,altitude,", each empty when
