@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace text {
 namespace {
@@ -18,16 +19,15 @@ namespace {
 // the value is outside the range this handles (the caller then uses std::to_chars).
 char* exact_fixed(double value, int decimals, char* out) {
     if (!(std::abs(value) < 1e15) || decimals < 0 || decimals > 9) return nullptr;
+    static constexpr std::uint64_t kTen[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
     // |value| = mantissa / 2^shift, straight from the bits of the double.
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased != 0) mantissa |= std::uint64_t{1} << 52;
     const int shift = biased != 0 ? 1075 - biased : 1074;  // positive: |value| < 1e15 < 2^52
-    std::uint64_t ten = 1;
-    for (int d = 0; d < decimals; ++d)
-        ten *= 10;
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * ten;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kTen[decimals];
     unsigned __int128 n = 0;
     if (shift < 120) {
         n = scaled >> shift;
@@ -35,28 +35,42 @@ char* exact_fixed(double value, int decimals, char* out) {
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
         if (rest > half || (rest == half && (n & 1) != 0)) ++n;
     }  // else: below 2^-66 of a unit of the last decimal, n stays 0
+    // The digits from the last, two at a time, in 64-bit arithmetic; the 128-bit division
+    // only for what does not fit. A day's table and map write some half a million of these.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[48];
-    int count = 0;
-    // Digits in 64-bit arithmetic, the 128-bit division only for what does not fit.
+    char* const digits_end = digits + sizeof digits;
+    char* first = digits_end;
     while (n > UINT64_MAX) {
-        digits[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
+        *--first = static_cast<char>('0' + static_cast<int>(n % 10));
         n /= 10;
     }
     auto small = static_cast<std::uint64_t>(n);
-    do {
-        digits[count++] = static_cast<char>('0' + static_cast<int>(small % 10));
-        small /= 10;
-    } while (small != 0);
-    while (count <= decimals)
-        digits[count++] = '0';  // at least one digit before the point
+    while (small >= 100) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * (small % 100), 2);
+        small /= 100;
+    }
+    if (small >= 10) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * small, 2);
+    } else if (small > 0 || first == digits_end) {
+        *--first = static_cast<char>('0' + small);
+    }
+    while (digits_end - first <= decimals)
+        *--first = '0';  // at least one digit before the point
+    const auto whole = static_cast<std::size_t>(digits_end - first - decimals);
     char* p = out;
     if (std::signbit(value)) *p++ = '-';
-    for (int i = count - 1; i >= decimals; --i)
-        *p++ = digits[i];
+    std::memcpy(p, first, whole);
+    p += whole;
     if (decimals > 0) {
         *p++ = '.';
-        for (int i = decimals - 1; i >= 0; --i)
-            *p++ = digits[i];
+        std::memcpy(p, first + whole, static_cast<std::size_t>(decimals));
+        p += decimals;
     }
     return p;
 }
