@@ -18,6 +18,7 @@
 
 #include "tool/threads/blocks_in_order.h"
 #include "tool/threads/written_ahead.h"
+#include "tool/time/second_texts.h"
 #include "tool/writers/json_text.h"
 #include "tool/writers/placemarks.h"
 
@@ -133,7 +134,8 @@ void write_geometry(std::string& out, Positions& positions, const TrackPoints& p
 // values a day over and over.
 class RouteTexts {
   public:
-    explicit RouteTexts(const SurveyRoute& route) : route_(route) {}
+    explicit RouteTexts(const SurveyRoute& route)
+        : route_(route), times_(route.clock, 1, route.points.point_count) {}
     const std::string& units() {
         if (!units_) JsonText(units_.emplace()).value(route_.units);
         return *units_;
@@ -147,7 +149,7 @@ class RouteTexts {
     const std::string& time(std::int32_t k) {
         if (k != time_point_) {
             time_text_.clear();
-            const std::string time = route_.clock.with_offset(k);
+            const std::string_view time = times_.with_offset(k);
             if (!append_plain_json_string(time_text_, time)) JsonText(time_text_).string(time);
             time_point_ = k;
         }
@@ -183,6 +185,7 @@ class RouteTexts {
     const SurveyRoute& route_;
     std::optional<std::string> units_;
     std::map<int, std::optional<std::string>> colours_;
+    SecondTexts times_;  // a stretch's times mostly a second after the stretch's before
     std::int32_t time_point_ = -1;
     std::string time_text_;
     std::array<Entry, std::size_t{1} << kBits> entries_{};

@@ -35,6 +35,21 @@ void append_degrees(std::string& out, double v) {
     out += ',';
 }
 
+// The table's columns of point k's position, "longitude,latitude,altitude,", each empty when
+// it is not a number; `altitudes` keeps the texts of the altitudes written before.
+void append_table_position(std::string& out, const TrackPoints& points, std::int32_t k,
+                           text::ValueTexts& altitudes) {
+    append_degrees(out, points.xlon[k]);
+    append_degrees(out, points.ylat[k]);
+    // A track's altitudes repeat as its readings' values do: a few hundred in a day.
+    const float altitude = points.zelev[k];
+    if (std::isfinite(altitude)) {
+        char text[text::kFreeNumberChars];
+        out.append(text, altitudes.put(text, altitude));
+    }
+    out += ',';
+}
+
 void append_count(std::string& out, std::int64_t n) {
     char text[text::kFreeNumberChars];
     out.append(text, text::put_free_number(text, n));
@@ -221,19 +236,6 @@ class ReadingRows {
 };
 
 }  // namespace
-
-void append_table_position(std::string& out, const TrackPoints& points, std::int32_t k,
-                           text::ValueTexts& altitudes) {
-    append_degrees(out, points.xlon[k]);
-    append_degrees(out, points.ylat[k]);
-    // A track's altitudes repeat as its readings' values do: a few hundred in a day.
-    const float altitude = points.zelev[k];
-    if (std::isfinite(altitude)) {
-        char text[text::kFreeNumberChars];
-        out.append(text, altitudes.put(text, altitude));
-    }
-    out += ',';
-}
 
 std::vector<std::string> readings_titles(bool species_column) {
     std::vector<std::string> titles;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/value_texts.h"
 #include "tool/writers/drawn_stretches.h"
 #include "tool/writers/sample_writer.h"
 
@@ -29,11 +28,6 @@ struct ReadingsTable {
     std::span<const ClassifiedSample> drawn;
     const TrackClock& clock;
 };
-
-// The table's columns of point k's position, "longitude,latitude,altitude,", each empty when
-// it is not a number; `altitudes` keeps the texts of the altitudes written before.
-void append_table_position(std::string& out, const TrackPoints& points, std::int32_t k,
-                           text::ValueTexts& altitudes);
 
 // The rows of a table in blocks of about this many rows: a few hundred KB of text, so the
 // blocks held while the threads format them stay small beside a day's tens of megabytes.
