@@ -73,6 +73,19 @@ std::string readings(int count, const std::vector<std::string>& rows_after = {})
     return survey::log(rows);
 }
 
+// The start of row i of a long two-species log, `tenths` of a second after 10:00 on
+// 24/06/2015: its time, an NO2 cell empty every 53rd row and a PM10 cell unreadable every 71st.
+std::string two_species_cells(int tenths, int i) {
+    const int second = tenths / 10;
+    char time[32];
+    std::snprintf(time, sizeof time, "24/06/2015 %02d:%02d:%02d.%d", 10 + second / 3600,
+                  second / 60 % 60, second % 60, tenths % 10);
+    std::string row = time;
+    row += i % 53 == 0 ? "," : "," + std::to_string(5 + i % 17) + "." + std::to_string(i % 10);
+    row += i % 71 == 0 ? ",n/a" : "," + std::to_string(20 + i % 13);
+    return row;
+}
+
 // `n` points as track_of gives them, with `after` in place of the plain closing line.
 std::string points_then(int n, const std::string& after) {
     std::string text = survey::track_of(n);
@@ -298,14 +311,7 @@ TEST(TwoThreads, ALongLogReadInStretchesGivesTheSameBytes) {
     for (int i = 0; i < rows; ++i) {
         // Ten readings a second from the track's start, 10:30:00.5; every 97th row two tenths
         // early, out of time order.
-        const int tenths = 10 * 1800 + 5 + i - (i % 97 == 0 ? 2 : 0);
-        const int second = tenths / 10;
-        char time[32];
-        std::snprintf(time, sizeof time, "24/06/2015 %02d:%02d:%02d.%d", 10 + second / 3600,
-                      second / 60 % 60, second % 60, tenths % 10);
-        log += time;
-        log += i % 53 == 0 ? "," : "," + std::to_string(5 + i % 17) + "." + std::to_string(i % 10);
-        log += i % 71 == 0 ? ",n/a" : "," + std::to_string(20 + i % 13);
+        log += two_species_cells(10 * 1800 + 5 + i - (i % 97 == 0 ? 2 : 0), i);
         log += i % 89 == 0 ? ",Fault" : ",Normal";
         log += i == rows - 40 ? ",\"checked\r\nagain\"\r\n" : ",\r\n";
     }
@@ -336,14 +342,7 @@ TEST(TwoThreads, OutputsWrittenWhileTheSamplesAreClassifiedGiveTheSameBytes) {
     std::string log = "TimeStamp,NO2 (ppb),PM10,Instrument Errors\r\n";
     const int rows = 70000;  // ten a second for 7000 s, past the track's 6500 points
     for (int i = 0; i < rows; ++i) {
-        const int tenths = 10 * 1800 + 5 + i;
-        const int second = tenths / 10;
-        char time[32];
-        std::snprintf(time, sizeof time, "24/06/2015 %02d:%02d:%02d.%d", 10 + second / 3600,
-                      second / 60 % 60, second % 60, tenths % 10);
-        log += time;
-        log += i % 53 == 0 ? "," : "," + std::to_string(5 + i % 17) + "." + std::to_string(i % 10);
-        log += i % 71 == 0 ? ",n/a" : "," + std::to_string(20 + i % 13);
+        log += two_species_cells(10 * 1800 + 5 + i, i);
         // A stretch of faults, whose samples are not drawn, and single ones here and there.
         log += (i >= 30000 && i < 36000) || i % 89 == 0 ? ",Fault\r\n" : ",Normal\r\n";
     }
