@@ -111,8 +111,8 @@ TEST(MeasurementColumns, NamesFromTitlesOrFromTheSensorsAboveThem) {
               (std::vector<std::string>{"NO2", "PM10", "column 4"}));
     // Two columns of one title: the later takes its column's number, so each has files of its
     // own; a title past 32 characters is cut as a species is.
-    EXPECT_EQ(names({{"NO2", "no2", "A title far longer than any species name is"}}, {0, 1, 2}),
-              (std::vector<std::string>{"NO2", "no2 2", "A title far longer than any spec"}));
+    EXPECT_EQ(names({{"NO2", "no2", "Nitrogen dioxide at the inlet in ppb by volume"}}, {0, 1, 2}),
+              (std::vector<std::string>{"NO2", "no2 2", "Nitrogen dioxide at the inlet in"}));
 }
 
 }  // namespace

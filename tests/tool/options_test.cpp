@@ -551,9 +551,9 @@ TEST(SpeciesList, SplitAtCommasOutsideQuotes) {
         {"blanks around names", " NO2 , PM10", {"NO2", "PM10"}, {" NO2 ", " PM10"}},
         {"a doubled quote inside quotes is one", "\"a\"\"b\",c", {"a\"b", "c"}, {"a\"b", "c"}},
         {"cut to 32 characters",
-         "x,A title far longer than any species name is",
-         {"x", "A title far longer than any spec"},
-         {"x", "A title far longer than any species name is"}},
+         "x,Nitrogen dioxide at the inlet in ppb by volume",
+         {"x", "Nitrogen dioxide at the inlet in"},
+         {"x", "Nitrogen dioxide at the inlet in ppb by volume"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
