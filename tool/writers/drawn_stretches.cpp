@@ -67,6 +67,12 @@ std::vector<std::int32_t> line_points(const TrackPoints& points, const DrawnStre
     return kept;
 }
 
+void RouteWriter::sample(const ClassifiedSample& s) {
+    if (helper_ != nullptr && samples_.size() == samples_.capacity()) helper_->stop();
+    samples_.push_back(s);
+    if (helper_ != nullptr) helper_->arrived(samples_.size());
+}
+
 void RouteWriter::finish(const ColourScale& scale) {
     write({run_.points, samples_.view(), run_.clock, run_.scale.units, scale},
           run_.outputs.file(id_));

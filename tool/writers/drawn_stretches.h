@@ -15,6 +15,7 @@
 #include "tool/io/outputs.h"
 #include "tool/survey/huge_pages.h"
 #include "tool/survey/survey.h"
+#include "tool/threads/written_ahead.h"
 #include "tool/time/track_time.h"
 #include "tool/writers/sample_writer.h"
 
@@ -70,7 +71,9 @@ class RouteWriter : public SampleWriter {
     RouteWriter(const WriterRun& run, Outputs::Id id) : run_(run), id_(id) {
         samples_.reserve(static_cast<std::size_t>(std::max(run.measures.samples.sample_count, 0)));
     }
-    void sample(const ClassifiedSample& s) override { samples_.push_back(s); }
+    // Keeps s; a helper writing from the kept samples is told of it, and stopped first when s
+    // would pass the room set aside and so move the samples it reads.
+    void sample(const ClassifiedSample& s) override;
     void finish(const ColourScale& scale) override;
 
   protected:
@@ -80,11 +83,14 @@ class RouteWriter : public SampleWriter {
     Outputs::Id id() const { return id_; }
     // The samples kept so far stand at kept() until as many as were set aside are kept.
     const LargePageList<ClassifiedSample>& kept() const { return samples_; }
+    // `helper` writes from kept() while the samples arrive: an input is a kept sample.
+    void keep_for(WrittenAhead& helper) { helper_ = &helper; }
 
   private:
     const WriterRun& run_;
     Outputs::Id id_;
     LargePageList<ClassifiedSample> samples_;
+    WrittenAhead* helper_ = nullptr;
 };
 
 }  // namespace tool

@@ -300,9 +300,8 @@ class GeoJsonWriter::FeaturesAhead {
             });
     }
 
-    // The count-th drawn sample is kept.
-    void kept(std::size_t count) { ahead_->arrived(count); }
-    void stop() { ahead_->stop(); }
+    // The helper, told of every drawn sample kept.
+    WrittenAhead& helper() { return *ahead_; }
 
     // Stops writing ahead, throws what it met, and writes the blocks it left.
     void finish(const SurveyRoute& route) {
@@ -327,17 +326,10 @@ GeoJsonWriter::GeoJsonWriter(const WriterRun& run, Outputs::Id id) : RouteWriter
     // helper reads them, which they do while no more are kept than were set aside.
     if (run.threads < 2 || run.scale.ramp || kept().capacity() == 0) return;
     ahead_ = std::make_unique<FeaturesAhead>(run, kept().data(), run.outputs.file(id));
+    keep_for(ahead_->helper());
 }
 
 GeoJsonWriter::~GeoJsonWriter() = default;
-
-void GeoJsonWriter::sample(const ClassifiedSample& s) {
-    // A sample past the room set aside would move the kept ones: the blocks not yet written
-    // are then written at the end.
-    if (ahead_ && kept().size() == kept().capacity()) ahead_->stop();
-    RouteWriter::sample(s);
-    if (ahead_) ahead_->kept(kept().size());
-}
 
 void GeoJsonWriter::write(const SurveyRoute& route, OutputFile& out) const {
     if (ahead_) {

@@ -42,7 +42,6 @@ class GeoJsonWriter : public RouteWriter {
   public:
     GeoJsonWriter(const WriterRun& run, Outputs::Id id);
     ~GeoJsonWriter() override;
-    void sample(const ClassifiedSample& s) override;
 
   protected:
     void write(const SurveyRoute& route, OutputFile& out) const override;

@@ -336,10 +336,8 @@ class ReadingsCsvWriter::RowsAhead {
             });
     }
 
-    // The count-th drawn sample is kept.
-    void kept(std::size_t count) { ahead_->arrived(count); }
-    // Stops writing ahead; finish() writes the rest.
-    void stop() { ahead_->stop(); }
+    // The helper, told of every drawn sample kept.
+    WrittenAhead& helper() { return *ahead_; }
 
     // Stops writing ahead, throws what it met, and writes the blocks it left from the drawn
     // samples.
@@ -377,17 +375,10 @@ ReadingsCsvWriter::ReadingsCsvWriter(const WriterRun& run, Outputs::Id id) : Rou
         return;
     ahead_ = std::make_unique<RowsAhead>(table({}), kept().data(), run.outputs.file(id),
                                          kReadingsBlockRows);
+    keep_for(ahead_->helper());
 }
 
 ReadingsCsvWriter::~ReadingsCsvWriter() = default;
-
-void ReadingsCsvWriter::sample(const ClassifiedSample& s) {
-    // A sample past the room set aside would move the kept ones: the blocks not yet written
-    // are then written at the end.
-    if (ahead_ && kept().size() == kept().capacity()) ahead_->stop();
-    RouteWriter::sample(s);
-    if (ahead_) ahead_->kept(kept().size());
-}
 
 ReadingsTable ReadingsCsvWriter::table(std::span<const ClassifiedSample> drawn) const {
     const WriterRun& writer_run = run();

@@ -53,7 +53,6 @@ class ReadingsCsvWriter : public RouteWriter {
   public:
     ReadingsCsvWriter(const WriterRun& run, Outputs::Id id);
     ~ReadingsCsvWriter() override;
-    void sample(const ClassifiedSample& s) override;
 
   protected:
     void write(const SurveyRoute& route, OutputFile& file) const override;
